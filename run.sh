@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets everything up (packages, build) and starts the game.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/deps.sh
+cmake -S . -B build -DVANTREL_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target vantrel
+exec ./build/vantrel

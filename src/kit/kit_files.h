@@ -1,0 +1,88 @@
+// The kit's file layer: the twelve file slots through which the kit opens every
+// data file, and the plain services (disk files, double-byte scans, memory, log)
+// that the archive reader builds on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kit/kit.h"
+
+// ---------------------------------------------------------------------------
+// Plain disk files, for the archive reader and for the plain slots.
+
+struct KitFileRecord;  // opaque: position, size, end flag
+
+// Opens an existing file for reading (path in Windows form or relative, mapped
+// by the platform layer). Null on failure. Positioned at 0.
+KitFileRecord* KitFileOpen(const char* path, int cacheFlag, int unused, int asyncFlag);
+int KitFileClose(KitFileRecord* file);
+int64_t KitFileTell(KitFileRecord* file);
+int KitFileSeek(KitFileRecord* file, int64_t offset, int origin);  // 0, or -1 when refused
+// Whole elements only; their number. 0 with the end flag set when not one whole
+// element is left (also 0 for elementSize 0).
+int KitFileRead(void* buffer, uint32_t elementSize, uint32_t count, KitFileRecord* file);
+int KitFileAtEnd(KitFileRecord* file);   // -1 when the end flag is set, else 0
+int KitFileIsIdle(KitFileRecord* file);  // 1: no read pending (always, synchronously)
+
+// Folder search on disk.
+typedef int64_t KitFileTime;  // seconds since 1970-01-01 UTC
+
+struct FileFindData {
+    char name[260];
+    int32_t isDirectory;
+    uint32_t sizeLow;
+    uint32_t sizeHigh;
+    DateRecord creationTime;
+    DateRecord lastWriteTime;
+};
+
+intptr_t KitFindFirst(const char* pattern, FileFindData* out);  // -1 when nothing matches
+int KitFindNext(intptr_t handle, FileFindData* out);            // 0, or -1 at the end
+int KitFindClose(intptr_t handle);
+int KitFileTimeToDate(KitFileTime time, DateRecord* out);
+
+// ---------------------------------------------------------------------------
+// Double-byte character services.
+//
+// Character set indexes: 2, 3, 4 take every byte from 0x80 as a lead byte; 0
+// and 1 take 0x81..0x9F and 0xE0..0xFC (Shift-JIS); KitCharSetNone takes none.
+// Paths on this system are UTF-8, whose multi-byte characters never hold '\',
+// '/', ':' or a-z, so the kit's own index is KitCharSetNone.
+constexpr int KitCharSetNone = 5;
+extern int KitCharSetIndex;
+
+int KitIsLeadByte(const char* p, int charSetIndex);
+// 2 when the byte at index is a trail byte (walking whole characters from the
+// start), 1 lead byte, 0 single byte, -1 beyond the end.
+int KitCharKindAt(const char* text, int index, int charSetIndex);
+// The first '\' or '/' of text outside double-byte characters, or null.
+char* KitFindChar(const char* text, int ch);
+void KitUpperCase(char* text);  // a-z outside double-byte characters
+
+void* KitAlloc(size_t bytes);
+void KitFree(void* block);
+void KitWriteLog(const char* text);  // nothing while the log is switched off
+
+// ---------------------------------------------------------------------------
+// The file slots. The kit starts with its plain disk functions here; the archive
+// reader puts its own in place.
+
+struct FileFunctions {
+    int (*open)(const char* path, int cacheFlag, int unused, int asyncFlag);  // 0 on failure
+    int (*close)(int handle);
+    int64_t (*tell)(int handle);
+    int (*seek)(int handle, int64_t offset, int origin);
+    int (*read)(void* buffer, uint32_t elementSize, uint32_t count, int handle);
+    int (*atEnd)(int handle);
+    int (*isReady)(int handle);
+    int (*changeDir)(const char* path);
+    int (*getDir)(char* buffer);  // at least 256 bytes
+    intptr_t (*findFirst)(const char* pattern, FileFindData* out);
+    int (*findNext)(intptr_t handle, FileFindData* out);
+    int (*findClose)(intptr_t handle);
+};
+
+extern FileFunctions FileFunctionTable;
+// The kit's plain disk slots (what FileFunctionTable holds at start).
+extern const FileFunctions KitPlainFileFunctions;
