@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "kit/kit.h"
+
 // Chooses the back end for the next KitInit. The default is the SDL2 back end;
 // an environment without a display still gets a window-less SDL run only if SDL
 // allows it, so tests always pick headless explicitly.

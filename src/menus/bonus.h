@@ -1,0 +1,7 @@
+// The bonus pages.
+#pragma once
+
+void LoadBonusPages();
+void InitBonus();
+void UpdateBonus(int elapsed);
+void DrawBonus();

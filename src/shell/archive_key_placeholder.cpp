@@ -1,0 +1,2 @@
+// Weak stand-in until the archive reader provides the key setter.
+__attribute__((weak)) int SetArchiveKeyText(const char*) { return 0; }

@@ -1,0 +1,3 @@
+#include "shell/scene.h"
+
+int main() { return WinMain(nullptr, nullptr, nullptr, 1); }

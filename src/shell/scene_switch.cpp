@@ -1,0 +1,103 @@
+#include "shell/scene.h"
+
+#include "menus/bonus.h"
+#include "menus/title.h"
+#include "play/play_scene.h"
+#include "play/scripts.h"
+#include "screens/ranking_screen.h"
+#include "screens/result.h"
+#include "shell/common_images.h"
+#include "shell/sound_bank.h"
+
+namespace {
+int CurrentScene = SceneLoading;
+int SceneElapsed = -1;
+
+// Every data file is opened here, in one frame, in this order; the archive key
+// goes first because the first open may already need an archive.
+void RunLoadingScene() {
+    SetArchiveKey();
+    LoadTutorialScript();
+    LoadDemos();
+    LoadBonusPages();
+    LoadSounds();
+    LoadCommonImages();
+    LoadTitleImage();
+    LoadBallImages();
+    LoadPlayImages();
+    LoadResultImages();
+    LoadRankingImage();
+    PlayMusic(0);
+}
+}  // namespace
+
+int SetScene(int scene) {
+    CurrentScene = scene;
+    return CurrentScene;
+}
+
+int GetScene() { return CurrentScene; }
+
+int LastSceneElapsed() { return SceneElapsed; }
+
+void DispatchScene(int elapsed) {
+    switch (CurrentScene) {
+        case SceneLoading:
+            RunLoadingScene();
+            CurrentScene = SceneTitleSetup;
+            break;
+        case SceneTitleSetup:
+            InitTitle();
+            CurrentScene = SceneTitle;
+            break;
+        case SceneTitle:
+            SceneElapsed = elapsed;
+            UpdateTitle(elapsed);
+            DrawTitle();
+            break;
+        case ScenePlaySetupNormal:
+        case ScenePlaySetupPractice:
+        case ScenePlaySetupTutorial:
+        case ScenePlaySetupDemo:
+            InitPlay(CurrentScene - ScenePlaySetupNormal);
+            CurrentScene = ScenePlay;
+            break;
+        case ScenePlay:
+            SceneElapsed = elapsed;
+            UpdatePlay(elapsed);
+            DrawPlay();
+            break;
+        case SceneResultSetup:
+            InitResult();
+            CurrentScene = SceneResult;
+            break;
+        case SceneResult:
+            SceneElapsed = elapsed;
+            UpdateResult(elapsed);
+            DrawResult();
+            break;
+        case SceneRankingSetup:
+            InitRankingScreen();
+            CurrentScene = SceneRanking;
+            break;
+        case SceneRanking:
+            SceneElapsed = elapsed;
+            UpdateRankingScreen(elapsed);
+            DrawRankingScreen();
+            break;
+        case SceneBonusSetup:
+            InitBonus();
+            CurrentScene = SceneBonus;
+            break;
+        case SceneBonus:
+            SceneElapsed = elapsed;
+            UpdateBonus(elapsed);
+            DrawBonus();
+            break;
+        default:
+            // Scene 0 never gets here (the loop ends first); any number outside
+            // 0..14 falls back to the title set-up, with no scene step this frame.
+            CurrentScene = SceneTitleSetup;
+            break;
+    }
+}

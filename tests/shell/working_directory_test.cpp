@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "shell/working_directory.h"
+
+namespace {
+
+struct CutCase {
+    const char* path;
+    bool highBytesLead;
+    const char* folder;
+};
+
+std::string Cut(const char* path, bool highBytesLead) {
+    char buffer[1024];
+    std::strcpy(buffer, path);
+    CutToExeFolder(buffer, highBytesLead);
+    return buffer;
+}
+
+TEST(WorkingDirectory, CutsAtTheExecutablesFolder) {
+    const CutCase cases[] = {
+        // A drive's root folder keeps its backslash; a nested one drops it.
+        {"D:\\x.exe", true, "D:\\"},
+        {"D:\\a\\b\\x.exe", true, "D:\\a\\b"},
+        {"Z:\\home\\me\\vantrel\\vantrel", false, "Z:\\home\\me\\vantrel"},
+        {"Z:\\vantrel", false, "Z:\\"},
+        // "表" is 0x95 0x5C in Shift-JIS: its second byte is not a separator.
+        {"D:\\\x95\x5c\\x.exe", true, "D:\\\x95\x5c"},
+        {"D:\\a\x95\x5c" "b\\x.exe", true, "D:\\a\x95\x5c" "b"},
+        // A half-width katakana byte is stepped over with the byte after it,
+        // so the backslash right behind it is hidden.
+        {"D:\\a\\\xb1\\x.exe", true, "D:\\a"},
+        {"D:\\a\\\xb1" "b\\x.exe", true, "D:\\a\\\xb1" "b"},
+        // On a UTF-8 system no byte is a lead byte: "す" (E3 81 99) in a folder
+        // name does not swallow the separator after it.
+        {"Z:\\home\\\xe3\x81\x99\\x", false, "Z:\\home\\\xe3\x81\x99"},
+    };
+    for (const CutCase& c : cases) {
+        EXPECT_EQ(Cut(c.path, c.highBytesLead), c.folder) << c.path;
+    }
+}
+
+TEST(WorkingDirectory, LeadByteAtTheEndStopsTheScan) {
+    // The byte after a final lead byte is the terminator: the scan must end
+    // there without looking past the string.
+    const char path[] = "D:\\a\\b\x81";
+    EXPECT_EQ(FindExeFolderCut(path, 7, true), 4);
+}
+
+TEST(WorkingDirectory, NoBackslashCutsTheLastByte) {
+    EXPECT_EQ(FindExeFolderCut("abcdef", 6, false), 5);
+    EXPECT_EQ(Cut("abcdef", false), "abcde");
+}
+
+}  // namespace
