@@ -13,7 +13,7 @@ packages=(
 )
 if [ "${1:-}" = "--generators" ]; then
   # Only for regenerating data/ (not needed to build, run or test).
-  packages+=(python3 python3-numpy python3-pil vorbis-tools)
+  packages+=(python3 python3-numpy python3-pil vorbis-tools fonts-dejavu-core fonts-dejavu-extra)
 fi
 
 missing=()

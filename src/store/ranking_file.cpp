@@ -1,0 +1,166 @@
+// Loading, validating, replacing and saving ranking.dat.
+//
+// A save never empties the old file: the new table goes to ranking.dat.tmp, is
+// flushed and closed with every step checked, and only then renamed over
+// ranking.dat. A file that is damaged, or that exists but cannot be read, is
+// moved to ranking.dat.bak by the save that replaces it, so what a player had
+// always survives somewhere.
+#include <cstring>
+
+#include "platform/platform.h"
+#include "store/ranking.h"
+#include "store/ranking_messages.h"
+
+RankingTable RankingData;
+
+const char RankingFileName[] = "ranking.dat";
+const char RankingTempFileName[] = "ranking.dat.tmp";
+const char RankingBackupFileName[] = "ranking.dat.bak";
+
+namespace {
+
+// Set while ranking.dat holds something the game could not use (damaged or
+// unreadable) and has not yet kept as ranking.dat.bak; the next save moves it
+// there before it puts the new file in place.
+bool RankingKeepOldFile = false;
+
+void PutDefaultRanking() {
+    memset(&RankingData, 0, sizeof RankingData);
+    for (int i = 0; i < RankingRowCount; i++) {
+        RankingEntry& entry = RankingData.entries[i];
+        entry.score = 1000 - 100 * i;
+        memset(entry.name, RankingEmptyNameCode, sizeof entry.name);
+        for (int k = 0; k < 4; k++) {
+            entry.name[k] = static_cast<uint8_t>(62 + i);
+        }
+    }
+}
+
+bool RankingIsOrdered() {
+    for (int k = 1; k < RankingRowCount; k++) {
+        if (RankingData.entries[k].score > RankingData.entries[k - 1].score) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The file is there but could not be read: the game goes on with the default
+// ranking in memory and leaves the file alone, since an I/O error is not damage.
+void UseDefaultForUnreadableFile() {
+    PutDefaultRanking();
+    SealRankingTable();
+    RankingKeepOldFile = true;
+    ShowRankingMessage(RankingMessage::ReadFailed);
+}
+
+// Damage is the file's own fault: it is replaced by the default ranking, the
+// damaged file being kept. The message follows the rewrite, so a failed
+// rewrite reports first.
+void ReplaceDamagedFile() {
+    RankingKeepOldFile = true;
+    ResetRanking();
+    ShowRankingMessage(RankingMessage::Damaged);
+}
+
+// Puts the new file in place of ranking.dat, first moving an old file that has
+// to be kept to ranking.dat.bak. On failure the old file is where it was.
+bool ReplaceRankingFile() {
+    bool kept = false;
+    if (RankingKeepOldFile) {
+        // A failed move is fine only when there is nothing to keep.
+        kept = PlatformCalls.fileRename(RankingFileName, RankingBackupFileName) != 0;
+        if (!kept && PlatformCalls.fileExists(RankingFileName)) {
+            return false;
+        }
+    }
+    if (!PlatformCalls.fileRename(RankingTempFileName, RankingFileName)) {
+        if (kept) {
+            PlatformCalls.fileRename(RankingBackupFileName, RankingFileName);
+        }
+        return false;
+    }
+    RankingKeepOldFile = false;
+    return true;
+}
+
+// Writes the sealed RankingData enciphered to ranking.dat; true only when the
+// whole new file is in place.
+bool WriteRankingFile() {
+    PlatformFile file = PlatformCalls.fileOpen(RankingTempFileName, PlatformOpenCreateWrite);
+    if (file == PlatformInvalidFile) {
+        return false;
+    }
+    EncryptRankingTable();
+    uint32_t written = 0;
+    bool ok = PlatformCalls.fileWrite(file, &RankingData, RankingFileSize, &written) != 0 &&
+              written == RankingFileSize;
+    DecryptRankingTable();
+    ok = ok && PlatformCalls.fileFlush(file) != 0;
+    // Closed whatever happened before; a failed close may have lost data too.
+    ok = PlatformCalls.fileClose(file) != 0 && ok;
+    ok = ok && ReplaceRankingFile();
+    if (!ok) {
+        PlatformCalls.fileRemove(RankingTempFileName);
+    }
+    return ok;
+}
+
+}  // namespace
+
+void LoadRanking() {
+    PlatformFile file = PlatformCalls.fileOpen(RankingFileName, PlatformOpenRead);
+    if (file == PlatformInvalidFile) {
+        if (PlatformCalls.fileExists(RankingFileName)) {
+            UseDefaultForUnreadableFile();
+            return;
+        }
+        // First run, or the file was removed: no message unless the new one
+        // cannot be written. Should a file be there after all, the save keeps it.
+        RankingKeepOldFile = true;
+        ResetRanking();
+        return;
+    }
+
+    // The full 64-bit size: a file of 4 GiB + 352 bytes is not a ranking.
+    int64_t size = 0;
+    if (PlatformCalls.fileSize(file, &size) == 0) {
+        PlatformCalls.fileClose(file);
+        UseDefaultForUnreadableFile();
+        return;
+    }
+    if (size != RankingFileSize) {
+        PlatformCalls.fileClose(file);
+        ReplaceDamagedFile();
+        return;
+    }
+
+    uint32_t got = 0;
+    bool read = PlatformCalls.fileRead(file, &RankingData, RankingFileSize, &got) != 0 && got == RankingFileSize;
+    PlatformCalls.fileClose(file);
+    if (!read) {
+        UseDefaultForUnreadableFile();
+        return;
+    }
+
+    DecryptRankingTable();
+    if (!VerifyRankingTable() || !RankingIsOrdered()) {
+        ReplaceDamagedFile();
+        return;
+    }
+    RankingKeepOldFile = false;
+}
+
+bool SaveRanking() {
+    SealRankingTable();
+    if (!WriteRankingFile()) {
+        ShowRankingMessage(RankingMessage::WriteFailed);
+        return false;
+    }
+    return true;
+}
+
+bool ResetRanking() {
+    PutDefaultRanking();
+    return SaveRanking();
+}

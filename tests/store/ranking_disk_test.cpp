@@ -1,0 +1,129 @@
+// The ranking store on the real file system, through the POSIX platform layer,
+// in a folder of its own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/sjis.h"
+#include "platform/platform.h"
+#include "ranking_image.h"
+#include "store/ranking.h"
+
+namespace {
+
+std::vector<std::string> DiskMessages;
+
+int CaptureMessage(void*, const char* text, const char*, unsigned int) {
+    DiskMessages.push_back(text);
+    return 1;
+}
+
+class RankingDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+        std::string pattern = std::string(VANTREL_BINARY_DIR) + "/ranking_disk_XXXXXX";
+        snprintf(folder, sizeof folder, "%s", pattern.c_str());
+        ASSERT_NE(nullptr, mkdtemp(folder));
+        ASSERT_EQ(0, chdir(folder));
+        saved = PlatformCalls;
+        PlatformCalls = PlatformPosixFunctions;
+        PlatformCalls.messageBox = CaptureMessage;
+        DiskMessages.clear();
+    }
+    void TearDown() override {
+        PlatformCalls = saved;
+        for (const char* name : {"ranking.dat", "ranking.dat.tmp", "ranking.dat.bak"}) {
+            struct stat info;
+            if (stat(name, &info) == 0) {
+                if (S_ISDIR(info.st_mode)) rmdir(name); else unlink(name);
+            }
+        }
+        EXPECT_EQ(0, chdir(previous));
+        EXPECT_EQ(0, rmdir(folder));
+    }
+    char previous[4096];
+    char folder[4096];
+    PlatformFunctions saved;
+};
+
+Bytes ReadFile(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const char* name, const Bytes& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const char* name) {
+    struct stat info;
+    return stat(name, &info) == 0;
+}
+
+Bytes Default() { return MakeRankingFile(DefaultRankingRows(), BuildRankingKey()); }
+
+TEST_F(RankingDiskTest, FirstRunWritesTheDefaultRankingAndReadsItBack) {
+    LoadRanking();
+    EXPECT_TRUE(DiskMessages.empty());
+    EXPECT_EQ(Default(), ReadFile("ranking.dat"));
+    EXPECT_FALSE(Exists("ranking.dat.tmp"));
+
+    RankingData.entries[9].score = 150;
+    ASSERT_TRUE(SaveRanking());
+    RankingTable committed = DefaultRankingRows();
+    committed.entries[9].score = 150;
+    LoadRanking();
+    EXPECT_TRUE(DiskMessages.empty());
+    EXPECT_TRUE(SameRows(committed, RankingData));
+    EXPECT_EQ(MakeRankingFile(committed, BuildRankingKey()), ReadFile("ranking.dat"));
+    EXPECT_FALSE(Exists("ranking.dat.bak"));
+}
+
+TEST_F(RankingDiskTest, DamagedFileIsKeptAndReplaced) {
+    Bytes damaged = Default();
+    damaged.push_back('x');
+    WriteFile("ranking.dat", damaged);
+    LoadRanking();
+    ASSERT_EQ(1u, DiskMessages.size());
+    EXPECT_EQ(Cp932("ランキングデータが壊れています。"), DiskMessages[0]);
+    EXPECT_EQ(damaged, ReadFile("ranking.dat.bak"));
+    EXPECT_EQ(Default(), ReadFile("ranking.dat"));
+    EXPECT_FALSE(Exists("ranking.dat.tmp"));
+}
+
+TEST_F(RankingDiskTest, SaveThatCannotWriteLeavesTheOldFile) {
+    Bytes old = MakeRankingFile(DefaultRankingRows(), BuildRankingKey());
+    WriteFile("ranking.dat", old);
+    LoadRanking();
+    ASSERT_TRUE(DiskMessages.empty());
+    ASSERT_EQ(0, mkdir("ranking.dat.tmp", 0755));  // the new file cannot be created
+    RankingData.entries[0].score = 2000;
+    EXPECT_FALSE(SaveRanking());
+    ASSERT_EQ(1u, DiskMessages.size());
+    EXPECT_EQ(Cp932("ランキングデータの書き込みに失敗しました。"), DiskMessages[0]);
+    EXPECT_EQ(old, ReadFile("ranking.dat"));
+    EXPECT_EQ(2000, RankingData.entries[0].score);
+    EXPECT_TRUE(VerifyRankingTable());
+}
+
+TEST_F(RankingDiskTest, FileThatCannotBeReadIsLeftAlone) {
+    ASSERT_EQ(0, mkdir("ranking.dat", 0755));  // there, but no file to read
+    LoadRanking();
+    ASSERT_EQ(1u, DiskMessages.size());
+    EXPECT_EQ(Cp932("ランキングデータの読み込みエラーです。"), DiskMessages[0]);
+    struct stat info;
+    ASSERT_EQ(0, stat("ranking.dat", &info));
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(1000, RankingData.entries[0].score);
+    EXPECT_TRUE(VerifyRankingTable());
+}
+
+}  // namespace
