@@ -1,10 +1,41 @@
-// The play scene in its four modes.
+// The play scene in its four modes: its state, its rules and its screen.
 #pragma once
 
-enum PlayMode { NormalMode = 0, PracticeMode = 1, TutorialMode = 2, DemoMode = 3 };
+#include <cstdint>
 
-void LoadBallImages();
+enum PlayModeId { NormalGame = 0, PracticeGame = 1, TutorialGame = 2, DemoGame = 3 };
+
+enum EndStateId { StillPlaying = 0, GameOver = 1, GameCleared = 2 };
+
+// A scene's fade: phase 1 fading in, 2 fading out, 0 none; the timer counts
+// milliseconds into the fade.
+struct FadePhase {
+    int phase;
+    int timer;
+};
+
+constexpr int PlayFadeDuration = 1000;
+
+// The play state; the screen reads it, the result scene reads ResultScore.
+extern int BallInterval;
+extern int NextBallTimer;
+extern int EndState;
+extern int Countdown;
+extern int BallsAdded;
+extern int Score;
+extern int ModeClock;
+extern FadePhase PlayFade;
+extern bool Paused;
+extern int HiScore;
+extern bool PracticeMode;
+extern bool TutorialMode;
+extern bool DemoMode;
+extern bool QuitToTitle;
+extern bool TutorialPaused;
+extern int EndTimer;
+extern int ResultScore;
+
 void LoadPlayImages();
 void InitPlay(int mode);
-void UpdatePlay(int elapsed);
+void UpdatePlay(int dt);
 void DrawPlay();

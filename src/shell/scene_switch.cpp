@@ -2,8 +2,10 @@
 
 #include "menus/bonus.h"
 #include "menus/title.h"
+#include "play/ball_draw.h"
 #include "play/play_scene.h"
-#include "play/scripts.h"
+#include "play/demo.h"
+#include "play/tutorial.h"
 #include "screens/ranking_screen.h"
 #include "screens/result.h"
 #include "shell/common_images.h"

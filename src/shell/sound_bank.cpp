@@ -44,3 +44,5 @@ void PlayRequestedSoundEffects() {
 }
 
 int GetCurrentMusic() { return CurrentMusic; }
+
+int GetSoundEffectHandle(unsigned int id) { return id <= 9 ? SoundHandles[id] : -1; }

@@ -20,5 +20,8 @@ void PlayMusic(unsigned int number);  // 0 outside play, 1 during play, anything
 void RequestSoundEffect(unsigned int id);
 void PlayRequestedSoundEffects();
 
-// The handle of the music started last, or -1 (for tests and the play scene).
+// The handle of the music started last, or -1.
 int GetCurrentMusic();
+// The handle of an effect (-1 when it did not load or the id is out of range):
+// lets a test tell the effects apart among the kit's sound starts.
+int GetSoundEffectHandle(unsigned int id);

@@ -167,16 +167,19 @@ TEST_F(LoopTest, ClosingTheWindowEndsWithZero) {
 }
 
 TEST_F(LoopTest, QuitSceneEndsTheLoopAfterItsFrame) {
-    // The stand-in title quits on a click; the frame that sets scene 0 is still
-    // shown, and the next frame ends the loop before any step.
+    // The title's quit button sets scene 0 in frame 3; that frame is still
+    // shown, and frame 4 ends the loop after its pump, clear and polls.
     int frames = 0;
+    int presented = 0;
     EXPECT_EQ(RunGameHeadless([&](int frame) {
                   frames = frame;
                   KitHeadlessSetMilliseconds(frame * 16);
-                  KitHeadlessSetMouse(5, 5, frame == 3 ? 1 : 0);
+                  KitHeadlessSetMouse(320, 380, frame == 3 ? 1 : 0);
+                  if (frame == 4) presented = KitPresentedFrameCount();
               }, 50),
               0);
     EXPECT_EQ(frames, 4);
+    EXPECT_EQ(presented, 4);
 }
 
 TEST_F(LoopTest, SetUpFramesHandNoTimeToAScene) {

@@ -1,0 +1,106 @@
+// Drives the play scene frame by frame, the way the frame loop does: poll the
+// input, update, draw, then play the requested effects, which the fixture
+// reports back by effect id.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/game/scratch_folder.h"
+#include "kit/kit.h"
+#include "kit/kit_headless.h"
+#include "platform/platform.h"
+#include "play/ball_draw.h"
+#include "play/ball_tree.h"
+#include "play/play_scene.h"
+#include "shell/common_images.h"
+#include "shell/input.h"
+#include "shell/sound_bank.h"
+
+struct FrameInput {
+    bool escape = false;
+    bool space = false;
+    int mouseX = 600;
+    int mouseY = 10;
+    int buttons = 0;  // bit 0 left, bit 1 right
+};
+
+class PlayFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPlatform_ = PlatformCalls;
+        PlatformCalls.messageBox = [](void*, const char*, const char*, unsigned int) { return 1; };
+        KitUseHeadless(1);
+        SetWindowTitle("Vantrel play test");
+        ASSERT_NE(KitInit(), -1);
+        // Every RandomUpTo answers 0: the shuffles give one fixed order.
+        KitSetRandomSource([](int, void*) { return 0; }, nullptr);
+        LoadSounds();
+        LoadCommonImages();
+        LoadBallImages();
+        LoadPlayImages();
+        Release();
+    }
+
+    void TearDown() override {
+        KitSetRandomSource(nullptr, nullptr);
+        KitShutdown();
+        PlatformCalls = savedPlatform_;
+    }
+
+    static void Release() {
+        KitHeadlessClearKeys();
+        KitHeadlessSetMouse(600, 10, 0);
+        KitHeadlessSetActive(1);
+    }
+
+    // One frame; gives the ids of the effects it started.
+    std::set<int> Frame(int dt, const FrameInput& input = FrameInput()) {
+        KitHeadlessClearKeys();
+        KitHeadlessSetKey(DIK_ESCAPE, input.escape);
+        KitHeadlessSetKey(DIK_SPACE, input.space);
+        KitHeadlessSetMouse(input.mouseX, input.mouseY, input.buttons);
+        PollKeyboard();
+        PollMouse();
+        UpdatePlay(dt);
+        ClearScreen(nullptr);
+        DrawPlay();
+        KitHeadlessClearSoundEvents();
+        PlayRequestedSoundEffects();
+        std::set<int> effects;
+        for (int i = 0; i < KitHeadlessSoundEventCount(); i++) {
+            const KitSoundEvent& e = KitHeadlessSoundEvents()[i];
+            if (e.kind != 0 || e.playType != KitPlayOnce) continue;
+            for (int id = 0; id < 10; id++) {
+                if (GetSoundEffectHandle(id) == e.handle) effects.insert(id);
+            }
+        }
+        return effects;
+    }
+
+    // A frame with no input, so that a key pressed next is a fresh press.
+    void Idle() { Frame(0); }
+
+    void SkipFadeIn() { Frame(PlayFadeDuration + 1); }
+    void SkipCountdown() {
+        while (Countdown > 0) Frame(1000);
+    }
+
+    // The keys and colours of the first balls to arrive, in arrival order.
+    static void SetArrivals(const std::vector<std::pair<int, int>>& balls) {
+        for (size_t i = 0; i < balls.size(); i++) {
+            BallPool[i].key = balls[i].first;
+            BallPool[i].colour = balls[i].second;
+        }
+    }
+
+    // Lets every glide finish so that the hit test sees the balls' places.
+    void Settle() { Frame(300); }
+
+    ScratchFolder scratch_;
+    PlatformFunctions savedPlatform_{};
+};

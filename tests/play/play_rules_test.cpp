@@ -1,0 +1,352 @@
+// The play rules, frame by frame.
+#include "play_fixture.h"
+
+namespace {
+
+using Effects = std::set<int>;
+
+class PlayRules : public PlayFixture {};
+
+TEST_F(PlayRules, FadeInThenCountdownWithItsEffects) {
+    InitPlay(NormalGame);
+    EXPECT_EQ(Frame(990), Effects{});
+    EXPECT_EQ(PlayFade.phase, 1);
+    // Exactly 1000 still fades; the frame that passes it ends the fade-in and
+    // brings the first count effect, while the countdown stands still.
+    EXPECT_EQ(Frame(10), Effects{});
+    EXPECT_EQ(Frame(1), Effects{SoundCountNumber});
+    EXPECT_EQ(PlayFade.phase, 0);
+    EXPECT_EQ(Countdown, 3999);
+
+    struct Step {
+        int dt;
+        Effects effects;
+        int countdown;
+    };
+    const Step steps[] = {
+        {998, {}, 3001},
+        {2, {SoundCountNumber}, 2999},  // below 3000
+        {1000, {SoundCountNumber}, 1999},
+        {1000, {SoundCountGo}, 999},
+        {1000, {}, 0},  // reaching 0 plays nothing
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(Frame(step.dt), step.effects) << step.countdown;
+        EXPECT_EQ(Countdown, step.countdown);
+    }
+    EXPECT_EQ(BallsAdded, 0) << "the first frame of play is the one after the countdown";
+}
+
+TEST_F(PlayRules, CountdownJumpsPlayAtMostOneEffect) {
+    InitPlay(NormalGame);
+    SkipFadeIn();
+    Countdown = 3500;
+    EXPECT_EQ(Frame(3000), Effects{SoundCountGo});
+    EXPECT_EQ(Countdown, 500);
+    Countdown = 20;
+    EXPECT_EQ(Frame(50), Effects{});
+    EXPECT_EQ(Countdown, 0);
+}
+
+TEST_F(PlayRules, EscapeDuringCountdownOnlyLeavesTheDemo) {
+    InitPlay(NormalGame);
+    SkipFadeIn();
+    FrameInput escape;
+    escape.escape = true;
+    EXPECT_EQ(Frame(16, escape), Effects{});
+    EXPECT_FALSE(Paused);
+    EXPECT_EQ(PlayFade.phase, 0);
+
+    InitPlay(DemoGame);
+    SkipFadeIn();
+    Idle();
+    EXPECT_EQ(Frame(16, escape), Effects{SoundReturn});
+    EXPECT_EQ(PlayFade.phase, 2);
+}
+
+TEST_F(PlayRules, NormalGameTimerAndSpace) {
+    InitPlay(NormalGame);
+    SetArrivals({{10, 0}, {20, 1}, {30, 2}});
+    SkipFadeIn();
+    SkipCountdown();
+    FrameInput space;
+    space.space = true;
+
+    EXPECT_EQ(Frame(1990), Effects{});
+    EXPECT_EQ(NextBallTimer, 10);
+    // Space 10 ms before the timer runs out: the ball comes, and the next wait
+    // is a whole 2000 ms again.
+    EXPECT_EQ(Frame(5, space), Effects{SoundAddBall});
+    EXPECT_EQ(BallsAdded, 1);
+    EXPECT_EQ(NextBallTimer, 2000);
+    EXPECT_EQ(Score, 50);
+    EXPECT_EQ(Frame(1999), Effects{});
+    EXPECT_EQ(Frame(1), Effects{SoundAddBall});
+    EXPECT_EQ(BallsAdded, 2);
+    // Space in the frame in which the timer runs out adds one ball, not two.
+    EXPECT_EQ(Frame(2000, space), Effects{SoundAddBall});
+    EXPECT_EQ(BallsAdded, 3);
+    EXPECT_EQ(NextBallTimer, 2000);
+}
+
+TEST_F(PlayRules, LastWaitOfTheNormalGameCannotBeShortened) {
+    InitPlay(NormalGame);
+    SkipFadeIn();
+    SkipCountdown();
+    BallsAdded = 99;
+    EXPECT_EQ(Frame(2000), Effects{SoundAddBall});
+    EXPECT_EQ(BallsAdded, 100);
+    EXPECT_EQ(BallInterval, 5000);
+    EXPECT_EQ(NextBallTimer, 5000);
+    FrameInput space;
+    space.space = true;
+    EXPECT_EQ(Frame(100, space), Effects{});
+    EXPECT_EQ(EndState, StillPlaying);
+    Idle();
+    EXPECT_EQ(Frame(4899), Effects{});
+    EXPECT_EQ(Frame(1), Effects{SoundClear});
+    EXPECT_EQ(EndState, GameCleared);
+    EXPECT_EQ(EndTimer, 2000 - 1);  // the clear frame already counts its time
+}
+
+TEST_F(PlayRules, PracticeSpaceAddsAndTheHundredAndFirstClears) {
+    InitPlay(PracticeGame);
+    EXPECT_EQ(Countdown, 0);
+    SkipFadeIn();
+    FrameInput space;
+    space.space = true;
+    EXPECT_EQ(Frame(16, space), Effects{SoundAddBall});
+    EXPECT_EQ(BallsAdded, 1);
+    Idle();
+    BallsAdded = 99;
+    EXPECT_EQ(Frame(16, space), Effects{SoundAddBall});
+    EXPECT_EQ(BallsAdded, 100);
+    Idle();
+    EXPECT_EQ(Frame(16, space), Effects{SoundClear});
+    EXPECT_EQ(EndState, GameCleared);
+}
+
+TEST_F(PlayRules, PauseMenuFreezesAndItsButtonsWork) {
+    InitPlay(NormalGame);
+    SkipFadeIn();
+    SkipCountdown();
+    Frame(500);
+    ASSERT_EQ(NextBallTimer, 1500);
+    FrameInput escape;
+    escape.escape = true;
+    EXPECT_EQ(Frame(16, escape), Effects{SoundPause});
+    EXPECT_TRUE(Paused);
+    EXPECT_EQ(NextBallTimer, 1500) << "the frame that opens the menu advances nothing";
+    FrameInput space;
+    space.space = true;
+    Frame(5000, space);
+    EXPECT_EQ(NextBallTimer, 1500);
+    EXPECT_EQ(BallsAdded, 0);
+
+    // A click beside the buttons does nothing; resume closes the menu without
+    // advancing its own frame.
+    FrameInput click;
+    click.buttons = 1;
+    click.mouseX = 300;
+    click.mouseY = 200;
+    EXPECT_EQ(Frame(16, click), Effects{});
+    EXPECT_TRUE(Paused);
+    Idle();
+    click.mouseX = 270;  // the right edge counts, one pixel beyond the picture
+    click.mouseY = 220;
+    EXPECT_EQ(Frame(16, click), Effects{SoundPause});
+    EXPECT_FALSE(Paused);
+    EXPECT_EQ(NextBallTimer, 1500);
+
+    // Escape closing the menu runs the rest of its frame.
+    Frame(16, escape);
+    ASSERT_TRUE(Paused);
+    Idle();
+    EXPECT_EQ(Frame(16, escape), Effects{SoundPause});
+    EXPECT_FALSE(Paused);
+    EXPECT_EQ(NextBallTimer, 1484);
+
+    // Escape and a click on the title button in one frame: the menu opens and
+    // the click already counts; the menu stays up while the scene fades out.
+    Idle();
+    FrameInput both = escape;
+    both.buttons = 1;
+    both.mouseX = 445;
+    both.mouseY = 200;
+    Effects effects = Frame(16, both);
+    EXPECT_TRUE(effects.count(SoundReturn));
+    EXPECT_TRUE(Paused);
+    EXPECT_TRUE(QuitToTitle);
+    EXPECT_EQ(PlayFade.phase, 2);
+}
+
+TEST_F(PlayRules, GameLeftThroughThePauseMenuKeepsTheResultScore) {
+    ResultScore = 777;
+    InitPlay(NormalGame);
+    SkipFadeIn();
+    SkipCountdown();
+    FrameInput escape;
+    escape.escape = true;
+    Frame(16, escape);
+    FrameInput click;
+    click.buttons = 1;
+    click.mouseX = 370;
+    click.mouseY = 180;
+    Frame(16, click);
+    Frame(1000);
+    Frame(1);
+    EXPECT_EQ(ResultScore, 777);
+}
+
+TEST_F(PlayRules, BothButtonsInOneFrameRotateTheSameBallTwice) {
+    InitPlay(PracticeGame);
+    SkipFadeIn();
+    SetArrivals({{50, 0}, {30, 1}, {70, 2}, {20, 3}, {40, 0}, {60, 1}, {80, 3}});
+    FrameInput space;
+    space.space = true;
+    for (int i = 0; i < 7; i++) {
+        Frame(16, space);
+        Idle();
+    }
+    Settle();
+    // Left rotation at 50 raises 70; the right rotation finds 50 again (the
+    // layout is still the previous frame's) and raises its new left child 30.
+    FrameInput both;
+    both.buttons = 3;
+    both.mouseX = 320;
+    both.mouseY = 30;
+    EXPECT_EQ(Frame(16, both), Effects{SoundRotate});
+    ASSERT_NE(TreeRoot, nullptr);
+    EXPECT_EQ(TreeRoot->key, 70);
+    ASSERT_NE(TreeRoot->left, nullptr);
+    EXPECT_EQ(TreeRoot->left->key, 30);
+    ASSERT_NE(TreeRoot->left->right, nullptr);
+    EXPECT_EQ(TreeRoot->left->right->key, 50);
+}
+
+TEST_F(PlayRules, SixLevelsEndTheGameFiveDoNot) {
+    InitPlay(PracticeGame);
+    SkipFadeIn();
+    // An ascending chain with no two neighbours alike grows one level a ball.
+    SetArrivals({{10, 0}, {20, 1}, {30, 0}, {40, 1}, {50, 0}, {60, 1}});
+    FrameInput space;
+    space.space = true;
+    for (int i = 0; i < 5; i++) {
+        Frame(16, space);
+        Idle();
+    }
+    EXPECT_EQ(EndState, StillPlaying);
+    Effects effects = Frame(16, space);
+    EXPECT_EQ(EndState, GameOver);
+    EXPECT_TRUE(effects.count(SoundBomb));
+    EXPECT_EQ(EndTimer, 2000 - 16);
+    // Escape after the end does nothing in practice.
+    FrameInput escape;
+    escape.escape = true;
+    Frame(16, escape);
+    EXPECT_EQ(PlayFade.phase, 0);
+}
+
+TEST_F(PlayRules, TripleCompletedByTheArrivingBallScoresFirst) {
+    InitPlay(PracticeGame);
+    SkipFadeIn();
+    SetArrivals({{50, 2}, {25, 2}, {75, 2}});
+    FrameInput space;
+    space.space = true;
+    Frame(16, space);
+    Idle();
+    Frame(16, space);
+    Idle();
+    Effects effects = Frame(16, space);
+    EXPECT_TRUE(effects.count(SoundAddBall));
+    EXPECT_TRUE(effects.count(SoundDrop));
+    EXPECT_EQ(Score, 3 * 50 + 10);
+    EXPECT_EQ(TreeRoot, nullptr);
+}
+
+TEST_F(PlayRules, HeightIsMeasuredAfterTheFramesMatches) {
+    InitPlay(PracticeGame);
+    SkipFadeIn();
+    // Five levels; a right rotation at the root would push 90 to the sixth
+    // level, but it also brings 40 and 60 under 50, all of colour 0, and that
+    // subtree falls in the same frame.
+    SetArrivals({{50, 0}, {30, 1}, {60, 0}, {20, 2}, {40, 0}, {70, 1}, {80, 2}, {90, 3}});
+    FrameInput space;
+    space.space = true;
+    for (int i = 0; i < 8; i++) {
+        Frame(16, space);
+        Idle();
+    }
+    ASSERT_EQ(EndState, StillPlaying);
+    ASSERT_EQ(TreeHeight(), 5);
+    Settle();
+    FrameInput right;
+    right.buttons = 2;
+    right.mouseX = 320;
+    right.mouseY = 30;
+    Effects effects = Frame(16, right);
+    EXPECT_TRUE(effects.count(SoundRotate));
+    EXPECT_TRUE(effects.count(SoundDrop));
+    EXPECT_FALSE(effects.count(SoundBomb));
+    EXPECT_EQ(EndState, StillPlaying);
+    EXPECT_EQ(Score, 8 * 50 + 160);
+    EXPECT_EQ(TreeHeight(), 2);
+}
+
+TEST_F(PlayRules, OnlyAFinishedNormalGameHandsOverItsScore) {
+    ResultScore = 1;
+    InitPlay(PracticeGame);
+    SkipFadeIn();
+    SetArrivals({{10, 0}, {20, 1}, {30, 0}, {40, 1}, {50, 0}, {60, 1}});
+    FrameInput space;
+    space.space = true;
+    for (int i = 0; i < 6; i++) {
+        Frame(16, space);
+        Idle();
+    }
+    ASSERT_EQ(EndState, GameOver);
+    Frame(2000);
+    EXPECT_EQ(PlayFade.phase, 2);
+    Frame(1001);
+    EXPECT_EQ(ResultScore, 1);
+
+    InitPlay(NormalGame);
+    SkipFadeIn();
+    SkipCountdown();
+    SetArrivals({{10, 0}, {20, 1}, {30, 0}, {40, 1}, {50, 0}, {60, 1}});
+    for (int i = 0; i < 6; i++) {
+        Frame(16, space);
+        Idle();
+    }
+    ASSERT_EQ(EndState, GameOver);
+    int score = Score;
+    Frame(2000);
+    Frame(1000);
+    EXPECT_EQ(ResultScore, 1) << "not before the fade-out has ended";
+    Frame(1);
+    EXPECT_EQ(ResultScore, score);
+}
+
+TEST_F(PlayRules, TutorialClickHaltsAndResumesWithoutRotating) {
+    InitPlay(TutorialGame);
+    SkipFadeIn();
+    FrameInput click;
+    click.buttons = 1;
+    click.mouseX = 320;
+    click.mouseY = 30;
+    EXPECT_EQ(Frame(100, click), Effects{SoundPause});
+    EXPECT_TRUE(TutorialPaused);
+    EXPECT_EQ(ModeClock, 100) << "the halting frame still runs with its time";
+    Frame(500);
+    EXPECT_EQ(ModeClock, 100);
+    Idle();
+    EXPECT_EQ(Frame(100, click), Effects{SoundPause});
+    EXPECT_FALSE(TutorialPaused);
+    EXPECT_EQ(ModeClock, 100) << "the resuming frame runs with none";
+    Frame(1900);
+    EXPECT_EQ(BallsAdded, 0);
+    Frame(16);
+    EXPECT_EQ(BallsAdded, 1) << "the first ball at 2000 ms of the clock";
+}
+
+}  // namespace
