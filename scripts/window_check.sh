@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Plays one normal game in a real window on a virtual display (Xvfb), the way
+# a person would: clicks the start button, calls balls with Space and clicks
+# balls, until the game ends on the result screen. Screenshots of the window go
+# to the folder given (default /tmp/vantrel-window-check), and the sound the
+# game sends to its audio device is written there too (SDL's disk driver), so
+# both can be looked at and listened to.
+#
+# Needs a built game (./run.sh or cmake --build build --target vantrel) and the
+# packages xvfb, xdotool and imagemagick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-/tmp/vantrel-window-check}"
+mkdir -p "$out"
+display=":${VANTREL_CHECK_DISPLAY:-97}"
+
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $game $xvfb 2>/dev/null || true' EXIT
+sleep 1
+export DISPLAY="$display"
+
+rm -f "$out"/audio.raw "$out"/*.png
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" ./build/vantrel &
+game=$!
+
+window=""
+for _ in $(seq 50); do
+  window="$(xdotool search --name "Vantrel Ver1.28" 2>/dev/null | head -n 1 || true)"
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "no window"; exit 1; }
+sleep 2
+shot() { import -window root -crop 640x480+0+0 "$out/$1.png" 2>/dev/null || import -window "$window" "$out/$1.png"; }
+xdotool windowmove "$window" 0 0
+sleep 0.5
+shot title
+
+# The start button of the title.
+xdotool mousemove --window "$window" 320 260 click 1
+sleep 6.5
+shot countdown_over
+# Play: Space calls the next ball, clicks on the upper levels rotate.
+for i in $(seq 60); do
+  xdotool key --window "$window" space
+  x=$(( 200 + (i * 53) % 240 ))
+  y=$(( 30 + (i % 3) * 50 ))
+  xdotool mousemove --window "$window" "$x" "$y" click $(( i % 2 == 0 ? 1 : 3 ))
+  sleep 0.25
+  [ "$i" -eq 10 ] && shot playing
+done
+sleep 4
+shot result
+kill "$game" 2>/dev/null || true
+wait "$game" 2>/dev/null || true
+echo "screenshots and audio.raw in $out"

@@ -1,0 +1,122 @@
+// The headless back end: no window and no device. The test (or a frame hook it
+// installs) sets the input, the window's activity, the clock and close requests;
+// PresentFrame only counts; sound starts and stops are recorded.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kit/backend.h"
+#include "kit/clock_time.h"
+#include "kit/kit.h"
+#include "kit/kit_headless.h"
+#include "kit/sound_bank.h"
+
+namespace {
+struct HeadlessState {
+    KitFrameHook hook;
+    void* hookContext;
+    int callIndex;
+    char keys[256];
+    int mouseX, mouseY, buttons;
+    int active;
+    int milliseconds;
+    int closeRequested;
+    int failKeyboard, failMouse;
+    int haveDate;
+    DateRecord date;
+};
+
+const HeadlessState Fresh = {nullptr, nullptr, 0, {}, 0, 0, 0, 1, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0}};
+HeadlessState State = Fresh;
+std::vector<KitSoundEvent> SoundEvents;
+
+int Start() {
+    State.callIndex = 0;
+    SoundEvents.clear();
+    return 0;
+}
+
+// Everything a test set goes back to the defaults, so that the next run in the
+// same process starts clean (and never calls a hook whose context is gone).
+void Stop() { State = Fresh; }
+
+int Pump() {
+    if (State.hook != nullptr) State.hook(State.callIndex, State.hookContext);
+    ++State.callIndex;
+    return State.closeRequested ? -1 : 0;
+}
+
+int Present() { return 0; }
+
+int ReadKeys(char* keyStates256) {
+    if (keyStates256 == nullptr || State.failKeyboard) return -1;
+    std::memcpy(keyStates256, State.keys, sizeof State.keys);
+    return 0;
+}
+
+int MouseButtons() { return State.buttons & 3; }
+
+int MousePosition(int* x, int* y) {
+    if (x == nullptr || y == nullptr || State.failMouse) return -1;
+    *x = State.mouseX;
+    *y = State.mouseY;
+    return 0;
+}
+
+int Active() { return State.active; }
+void CursorVisible(int) {}
+void* WindowHandle() { return nullptr; }
+int Milliseconds() { return State.milliseconds; }
+}  // namespace
+
+const KitBackend KitHeadlessBackend = {Start, Stop, Pump, Present, ReadKeys, MouseButtons, MousePosition,
+                                       Active, CursorVisible, WindowHandle, Milliseconds};
+
+void KitHeadlessSetFrameHook(KitFrameHook hook, void* context) {
+    State.hook = hook;
+    State.hookContext = context;
+}
+
+void KitHeadlessSetKey(int code, int down) {
+    if (code >= 0 && code < 256) State.keys[code] = down ? static_cast<char>(0x80) : 0;
+}
+
+void KitHeadlessClearKeys() { std::memset(State.keys, 0, sizeof State.keys); }
+
+void KitHeadlessSetMouse(int x, int y, int buttons) {
+    State.mouseX = x;
+    State.mouseY = y;
+    State.buttons = buttons;
+}
+
+void KitHeadlessSetActive(int active) { State.active = active != 0; }
+
+void KitHeadlessSetMilliseconds(int ms) {
+    // Sounds play on the test's clock: a forward step of the counter (taken
+    // modulo 2^31, so the wrap counts as forward) plays that much of every
+    // sounding buffer; a step back (a test starting its clock again) plays none.
+    uint32_t step = (static_cast<uint32_t>(ms) - static_cast<uint32_t>(State.milliseconds)) & 0x7FFFFFFFu;
+    if (step < 0x40000000u) KitSoundAdvanceMilliseconds(static_cast<int>(step));
+    State.milliseconds = ms;
+}
+
+void KitHeadlessRequestClose() { State.closeRequested = 1; }
+void KitHeadlessFailKeyboard(int fail) { State.failKeyboard = fail != 0; }
+void KitHeadlessFailMouse(int fail) { State.failMouse = fail != 0; }
+
+void KitHeadlessSetDateTime(const DateRecord* date) {
+    State.haveDate = date != nullptr;
+    if (date != nullptr) State.date = *date;
+}
+
+const DateRecord* KitHeadlessDate() { return State.haveDate ? &State.date : nullptr; }
+
+void KitHeadlessRecordSound(int kind, int handle, int buffer, int playType) {
+    SoundEvents.push_back(KitSoundEvent{kind, handle, buffer, playType});
+}
+
+int KitHeadlessSoundEventCount() { return static_cast<int>(SoundEvents.size()); }
+
+const KitSoundEvent* KitHeadlessSoundEvents() { return SoundEvents.empty() ? nullptr : SoundEvents.data(); }
+
+void KitHeadlessClearSoundEvents() { SoundEvents.clear(); }
