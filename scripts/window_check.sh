@@ -32,22 +32,29 @@ for _ in $(seq 50); do
 done
 [ -n "$window" ] || { echo "no window"; exit 1; }
 sleep 2
+# The game samples the buttons once a frame, as a person's click lasts longer
+# than that; hold each press for a tenth of a second.
+press() { xdotool mousemove --window "$window" "$1" "$2" mousedown "$3"; sleep 0.1; xdotool mouseup "$3"; }
 shot() { import -window root -crop 640x480+0+0 "$out/$1.png" 2>/dev/null || import -window "$window" "$out/$1.png"; }
 xdotool windowmove "$window" 0 0
+# No window manager runs on the virtual display: give the window the input
+# focus ourselves, as a click would under a desktop.
+xdotool windowfocus --sync "$window"
 sleep 0.5
 shot title
 
 # The start button of the title.
-xdotool mousemove --window "$window" 320 260 click 1
+press 320 260 1
 sleep 6.5
 shot countdown_over
-# Play: Space calls the next ball, clicks on the upper levels rotate.
+# Play: Space calls the next ball, right clicks on the upper levels rotate (a
+# left click would also leave the result screen once the game is over).
 for i in $(seq 60); do
-  xdotool key --window "$window" space
+  xdotool keydown space; sleep 0.1; xdotool keyup space
   x=$(( 200 + (i * 53) % 240 ))
   y=$(( 30 + (i % 3) * 50 ))
-  xdotool mousemove --window "$window" "$x" "$y" click $(( i % 2 == 0 ? 1 : 3 ))
-  sleep 0.25
+  press "$x" "$y" 3
+  sleep 0.05
   [ "$i" -eq 10 ] && shot playing
 done
 sleep 4

@@ -142,7 +142,11 @@ int MouseButtons() {
 
 int MousePosition(int* x, int* y) {
     if (Window == nullptr || x == nullptr || y == nullptr) return -1;
-    if (GlobalPointer) {
+    // Over the window, SDL's own window-relative position is exact. Outside it,
+    // the global pointer less the window's position tells how far out it is;
+    // that position is SDL's last known one, which may lag a move the window
+    // manager has just made, so it is used only where nothing better exists.
+    if (GlobalPointer && SDL_GetMouseFocus() != Window) {
         int gx = 0, gy = 0, wx = 0, wy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
         SDL_GetWindowPosition(Window, &wx, &wy);
