@@ -9,12 +9,13 @@
 
 #include "kit/backend_sdl.h"
 #include "kit/image_png.h"
+#include "kit/file_whole.h"
 #include "kit/image_table.h"
 
 void KitSdlSetWindowIcon(SDL_Window* window, int resourceId) {
     if (window == nullptr || resourceId != 1000) return;
     int64_t size = 0;
-    uint8_t* file = kitdraw::ReadWholeFileThroughSlots("data/image/icon.png", 16ll << 20, &size);
+    uint8_t* file = KitReadWholeFile("data/image/icon.png", 16ll << 20, &size);
     if (file == nullptr) return;
     int width = 0, height = 0;
     uint32_t* pixels = kitdraw::DecodePng(file, static_cast<size_t>(size), &width, &height);

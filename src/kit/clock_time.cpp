@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include "kit/backend.h"
+#include "kit/kit_files.h"
 #include "kit/kit.h"
 
 namespace {
@@ -33,14 +34,5 @@ int QueryLocalDateTime(DateRecord* out) {
         *out = *fixed;
         return 0;
     }
-    time_t now = time(nullptr);
-    tm local;
-    if (localtime_r(&now, &local) == nullptr) return -1;
-    out->year = local.tm_year + 1900;
-    out->month = local.tm_mon + 1;
-    out->day = local.tm_mday;
-    out->hour = local.tm_hour;
-    out->minute = local.tm_min;
-    out->second = local.tm_sec;
-    return 0;
+    return KitFileTimeToDate(static_cast<KitFileTime>(time(nullptr)), out);
 }

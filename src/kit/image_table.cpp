@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kit/image_png.h"
+#include "kit/file_whole.h"
 #include "kit/kit.h"
 
 namespace kitdraw {
@@ -67,7 +68,7 @@ int LoadPicture(const char* path) {
     int slot = FreePictureSlot();
     if (slot < 0) return -1;
     int64_t size = 0;
-    uint8_t* data = ReadWholeFileThroughSlots(path, MaxPictureFileBytes, &size);
+    uint8_t* data = KitReadWholeFile(path, MaxPictureFileBytes, &size);
     if (!data) return -1;
     int width = 0, height = 0;
     uint32_t* pixels = DecodePng(data, size_t(size), &width, &height);

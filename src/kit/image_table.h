@@ -28,9 +28,4 @@ int CreateImageFromPixels(const uint32_t* pixels, int width, int height);
 // Forgets every image and frees their pixels (handles become invalid).
 void ReleaseAllImages();
 
-// Reads a whole file through FileFunctionTable into memory (free with
-// std::free); null when a slot is missing, the open fails or the file is empty
-// or larger than limit bytes.
-uint8_t* ReadWholeFileThroughSlots(const char* path, int64_t limit, int64_t* size);
-
 }  // namespace kitdraw

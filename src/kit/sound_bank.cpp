@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "kit/file_whole.h"
 #include "kit/kit.h"
 #include "kit/kit_files.h"
 #include "kit/kit_headless.h"
@@ -37,28 +38,6 @@ SoundSlot* ValidSlot(int handle) {
     return &Slots[handle];
 }
 
-// The whole file through the file slots, as the archive reader expects the
-// kit to read it: one element of the file's own size. Null on failure.
-uint8_t* ReadWholeFile(const char* path, size_t* size) {
-    const FileFunctions& f = FileFunctionTable;
-    if (path == nullptr || !f.open || !f.seek || !f.tell || !f.read || !f.close) return nullptr;
-    int file = f.open(path, 0, 1, 0);
-    if (file == 0) return nullptr;
-    uint8_t* data = nullptr;
-    int64_t length = -1;
-    if (f.seek(file, 0, 2) == 0) length = f.tell(file);
-    if (length > 0 && length <= MaxSoundFileBytes && f.seek(file, 0, 0) == 0) {
-        data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
-        if (data != nullptr && f.read(data, static_cast<uint32_t>(length), 1, file) != 1) {
-            std::free(data);
-            data = nullptr;
-        }
-    }
-    f.close(file);
-    *size = static_cast<size_t>(length);
-    return data;
-}
-
 void PlayOn(Voice& v, int64_t frames, int64_t length) {
     v.position += frames;
     if (v.position < length) return;
@@ -72,8 +51,8 @@ void PlayOn(Voice& v, int64_t frames, int64_t length) {
 }  // namespace
 
 int LoadSoundFile(const char* path, int bufferCount, int) {
-    size_t size = 0;
-    uint8_t* data = ReadWholeFile(path, &size);
+    int64_t size = 0;
+    uint8_t* data = KitReadWholeFile(path, MaxSoundFileBytes, &size);
     if (data == nullptr) return -1;
     KitDecodedSound sound;
     int rc = KitDecodeSound(data, size, &sound);
