@@ -1,6 +1,4 @@
-// Provided by the archive reader.
-int SetArchiveKeyText(const char* text);
-
+#include "archive/archive_key.h"
 #include "build_settings.h"
 #include "shell/scene.h"
 

@@ -1,0 +1,140 @@
+#include "archive/archive_table.h"
+
+#include <cstring>
+
+ArchiveTableEntry* OpenArchiveTable[OpenArchiveLimit] = {};
+int OpenArchiveCount = 0;
+std::atomic<int> ArchiveLayerReady{0};
+
+namespace {
+
+// The record being opened by AcquireArchive; it is large (over 1 KiB) and
+// callers hold the lock, so it need not live on the stack.
+ArchiveRecord OpeningRecord;
+
+bool SamePath(const ArchiveTableEntry* entry, const char* fullPath) {
+    return std::strcmp(entry->path, fullPath) == 0;
+}
+
+}  // namespace
+
+PlatformLock* ArchiveLayerLock() {
+    static PlatformLock* const lock = PlatformLockCreate();
+    return lock;
+}
+
+void EnterArchiveLayerLock() { PlatformLockEnter(ArchiveLayerLock()); }
+void LeaveArchiveLayerLock() { PlatformLockLeave(ArchiveLayerLock()); }
+
+void ReleaseUnusedArchives() {
+    int remaining = OpenArchiveCount;
+    for (int i = 0; i < OpenArchiveLimit && remaining > 0; i++) {
+        ArchiveTableEntry* entry = OpenArchiveTable[i];
+        if (!entry) continue;
+        remaining--;
+        if (entry->refCount > 0) continue;
+        CloseArchiveRecord(&entry->record);
+        DiscardArchive(&entry->record);
+        KitFree(entry);
+        OpenArchiveTable[i] = nullptr;
+        OpenArchiveCount--;
+    }
+}
+
+int AcquireArchive(const char* fullPath, int hint, int mode, int noWait) {
+    if (!fullPath) return -1;
+    // The hint comes from the lookup cache: only a slot index is trusted.
+    if (hint >= 0 && hint < OpenArchiveLimit && OpenArchiveTable[hint] &&
+        SamePath(OpenArchiveTable[hint], fullPath)) {
+        OpenArchiveTable[hint]->refCount++;
+        return hint;
+    }
+    int freeSlot = -1;
+    if (OpenArchiveCount > 0) {
+        int seen = 0;
+        for (int i = 0; i < OpenArchiveLimit && seen < OpenArchiveCount; i++) {
+            ArchiveTableEntry* entry = OpenArchiveTable[i];
+            if (!entry) {
+                freeSlot = i;
+                continue;
+            }
+            seen++;
+            if (SamePath(entry, fullPath)) {
+                entry->refCount++;
+                return i;
+            }
+        }
+    }
+    // A path that the entry cannot hold could never be found again.
+    if (std::strlen(fullPath) >= ArchiveTablePathSize) return -1;
+    if (OpenArchiveCount == OpenArchiveLimit) {
+        ReleaseUnusedArchives();
+        if (OpenArchiveCount == OpenArchiveLimit) return -1;
+        freeSlot = -1;  // the release may have freed lower slots
+    }
+    if (freeSlot < 0 || OpenArchiveTable[freeSlot]) {
+        freeSlot = 0;
+        while (OpenArchiveTable[freeSlot]) freeSlot++;
+    }
+    ClearArchiveRecord(&OpeningRecord);
+    const char* keyText = ArchiveKeyTextInUse();
+    int opened = mode == 1 ? OpenArchivePreloaded(&OpeningRecord, fullPath, keyText, noWait)
+                           : OpenArchiveOnDisk(&OpeningRecord, fullPath, keyText);
+    if (opened != 0) return -1;
+    ArchiveTableEntry* entry = static_cast<ArchiveTableEntry*>(KitAlloc(sizeof(ArchiveTableEntry)));
+    if (!entry) {
+        CloseArchiveRecord(&OpeningRecord);
+        DiscardArchive(&OpeningRecord);
+        return -1;
+    }
+    std::memcpy(&entry->record, &OpeningRecord, sizeof OpeningRecord);
+    ClearArchiveRecord(&OpeningRecord);
+    entry->refCount = 1;
+    std::strcpy(entry->path, fullPath);
+    OpenArchiveTable[freeSlot] = entry;
+    OpenArchiveCount++;
+    return freeSlot;
+}
+
+int FindOpenArchiveByPath(const char* fullPath) {
+    if (!fullPath) return -1;
+    int seen = 0;
+    for (int i = 0; i < OpenArchiveLimit && seen < OpenArchiveCount; i++) {
+        ArchiveTableEntry* entry = OpenArchiveTable[i];
+        if (!entry) continue;
+        seen++;
+        if (SamePath(entry, fullPath)) return i;
+    }
+    return -1;
+}
+
+void ReleaseArchiveReference(int index) {
+    if (index < 0 || index >= OpenArchiveLimit) return;
+    ArchiveTableEntry* entry = OpenArchiveTable[index];
+    if (entry && entry->refCount > 0) entry->refCount--;
+}
+
+int InitArchiveLayer() {
+    // Under the lock, so that two first opens on two threads set it up once.
+    EnterArchiveLayerLock();
+    int result = -1;
+    if (ArchiveLayerReady.load() == 0) {
+        ReleaseUnusedArchives();
+        ArchiveLayerReady.store(1);
+        result = 0;
+    }
+    LeaveArchiveLayerLock();
+    return result;
+}
+
+int EndArchiveLayer() {
+    EnterArchiveLayerLock();
+    int result = -1;
+    if (ArchiveLayerReady.load() != 0) {
+        ReleaseUnusedArchives();
+        ArchiveLayerReady.store(0);
+        result = 0;
+    }
+    LeaveArchiveLayerLock();
+    return result;
+}

@@ -1,0 +1,122 @@
+// Our archive writer packing a folder, and the vantrel_pack command: what it
+// writes opens in the reader with the same key, names and bytes intact.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "archive/archive_record.h"
+#include "build_settings.h"
+#include "lib/archive_inspect.h"
+#include "lib/archive_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    std::string path;
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "vantrel_packXXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back(0);
+        path = mkdtemp(buffer.data());
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::map<std::string, std::vector<uint8_t>> MakeTree(const std::string& root) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::mt19937 rng(7);
+    files["image/balls.png"] = std::vector<uint8_t>(2000);
+    for (auto& b : files["image/balls.png"]) b = static_cast<uint8_t>(rng());
+    std::string text;
+    for (int i = 0; i < 200; i++) text += "tutorial line " + std::to_string(i % 7) + "\r\n";
+    files["tutorial_script.txt"] = std::vector<uint8_t>(text.begin(), text.end());
+    files["demo/demo1.txt"] = std::vector<uint8_t>(text.begin(), text.begin() + 100);
+    files["se/Drop.WAV"] = std::vector<uint8_t>(4000, 0x80);
+    files["empty.txt"] = {};
+    for (auto& [name, bytes] : files) {
+        fs::create_directories(fs::path(root + "/" + name).parent_path());
+        std::ofstream out(root + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return files;
+}
+
+std::map<std::string, std::vector<uint8_t>> ReadBack(const std::string& arc, const char* key,
+                                                     uint16_t* version) {
+    std::map<std::string, std::vector<uint8_t>> got;
+    ArchiveRecord record = {};
+    if (OpenArchiveOnDisk(&record, arc.c_str(), key) != 0) return got;
+    *version = record.header.version;
+    std::vector<ArchiveListedFile> listed;
+    EXPECT_EQ(ListArchive(&record, true, &listed), 0);
+    for (auto& item : listed) {
+        if (!item.isDirectory) got[item.path] = item.bytes;
+    }
+    CloseArchiveRecord(&record);
+    return got;
+}
+
+TEST(PackFolder, EveryVersionReadsBack) {
+    Folder src, out;
+    auto files = MakeTree(src.path);
+    for (int version = 0; version <= 4; version++) {
+        ArchiveWriterOptions options;
+        options.version = version;
+        options.keyText = "pack key";
+        std::string error;
+        std::string arc = out.path + "/data" + std::to_string(version) + ".arc";
+        ASSERT_EQ(PackFolderToArchive(src.path, arc, options, &error), 0) << error;
+        uint16_t got = 99;
+        EXPECT_EQ(ReadBack(arc, "pack key", &got), files) << version;
+        EXPECT_EQ(got, version);
+        // The text packs smaller where blocks exist.
+        if (version >= 2) {
+            EXPECT_LT(fs::file_size(arc), fs::file_size(out.path + "/data0.arc"));
+        }
+    }
+    std::string error;
+    EXPECT_EQ(PackFolderToArchive(src.path + "/missing", out.path + "/x.arc", ArchiveWriterOptions(), &error), -1);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(PackFolder, NamesThatClashAreRefused) {
+    ArchiveWriterOptions options;
+    std::vector<uint8_t> image;
+    EXPECT_EQ(BuildArchiveImage({{"a.txt", {1}, 0}, {"A.TXT", {2}, 0}}, options, &image), -1);
+    EXPECT_EQ(BuildArchiveImage({{"a", {1}, 0}, {"a/b", {2}, 0}}, options, &image), -1);
+    EXPECT_EQ(BuildArchiveImage({{"a//b", {1}, 0}}, options, &image), -1);
+    options.version = 5;
+    EXPECT_EQ(BuildArchiveImage({{"a", {1}, 0}}, options, &image), -1);
+}
+
+TEST(PackCommand, PacksWithTheGameKeyOrAGivenOne) {
+    std::string command = std::string(VANTREL_BINARY_DIR) + "/tools/vantrel_pack";
+    if (!fs::exists(command)) GTEST_SKIP() << "vantrel_pack not built";
+    Folder src, out;
+    auto files = MakeTree(src.path);
+    static const unsigned char gameKeyBytes[] = {VANTREL_ARCHIVE_KEY_BYTES};
+    std::string gameKey(reinterpret_cast<const char*>(gameKeyBytes), sizeof gameKeyBytes);
+    std::string arc = out.path + "/data.arc";
+    ASSERT_EQ(std::system((command + " " + src.path + " " + arc).c_str()), 0);
+    uint16_t version = 0;
+    EXPECT_EQ(ReadBack(arc, gameKey.c_str(), &version), files);
+    EXPECT_EQ(version, 4);
+    ASSERT_EQ(std::system((command + " --version 1 --key other " + src.path + " " + arc).c_str()), 0);
+    EXPECT_EQ(ReadBack(arc, "other", &version), files);
+    EXPECT_EQ(version, 1);
+    EXPECT_TRUE(ReadBack(arc, gameKey.c_str(), &version).empty());
+    EXPECT_NE(std::system((command + " --version 7 " + src.path + " " + arc + " 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((command + " " + src.path + " 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
