@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "archive/archive_record.h"
-#include "lib/archive_inspect.h"
+#include "lib/archive_listing.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "archive/archive_tables.h"
 #include "archive/block_compression.h"
 #include "archive_fixture.h"
-#include "lib/archive_inspect.h"
+#include "lib/archive_listing.h"
 
 namespace {
 

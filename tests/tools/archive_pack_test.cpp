@@ -11,7 +11,7 @@
 
 #include "archive/archive_record.h"
 #include "build_settings.h"
-#include "lib/archive_inspect.h"
+#include "lib/archive_listing.h"
 #include "lib/archive_writer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/archive_inspect.h"
+#include "lib/archive_listing.h"
 
 #include <set>
 
