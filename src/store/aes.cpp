@@ -115,6 +115,11 @@ void AddRoundKey(uint8_t* state, const uint8_t* expandedKey, int round) {
 
 void ExpandKey(uint8_t* expandedKey, int nk) {
     int words = ExpandedKeyWords(nk);
+    // An unknown nk adds nothing; a negative one must not start the loop below
+    // the buffer.
+    if (words == 0) {
+        return;
+    }
     for (int i = nk; i < words; i++) {
         uint8_t t[4];
         memcpy(t, expandedKey + 4 * (i - 1), 4);

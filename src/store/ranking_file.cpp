@@ -47,11 +47,13 @@ bool RankingIsOrdered() {
 
 // The file is there but could not be read: the game goes on with the default
 // ranking in memory and leaves the file alone, since an I/O error is not damage.
-void UseDefaultForUnreadableFile() {
+// A failed read shows the read error; a size that cannot be had counts, for the
+// message, like a wrong size, though the file stays.
+void UseDefaultForUnreadableFile(RankingMessage message) {
     PutDefaultRanking();
     SealRankingTable();
     RankingKeepOldFile = true;
-    ShowRankingMessage(RankingMessage::ReadFailed);
+    ShowRankingMessage(message);
 }
 
 // Damage is the file's own fault: it is replaced by the default ranking, the
@@ -112,7 +114,7 @@ void LoadRanking() {
     PlatformFile file = PlatformCalls.fileOpen(RankingFileName, PlatformOpenRead);
     if (file == PlatformInvalidFile) {
         if (PlatformCalls.fileExists(RankingFileName)) {
-            UseDefaultForUnreadableFile();
+            UseDefaultForUnreadableFile(RankingMessage::ReadFailed);
             return;
         }
         // First run, or the file was removed: no message unless the new one
@@ -126,7 +128,7 @@ void LoadRanking() {
     int64_t size = 0;
     if (PlatformCalls.fileSize(file, &size) == 0) {
         PlatformCalls.fileClose(file);
-        UseDefaultForUnreadableFile();
+        UseDefaultForUnreadableFile(RankingMessage::Damaged);
         return;
     }
     if (size != RankingFileSize) {
@@ -139,7 +141,7 @@ void LoadRanking() {
     bool read = PlatformCalls.fileRead(file, &RankingData, RankingFileSize, &got) != 0 && got == RankingFileSize;
     PlatformCalls.fileClose(file);
     if (!read) {
-        UseDefaultForUnreadableFile();
+        UseDefaultForUnreadableFile(RankingMessage::ReadFailed);
         return;
     }
 

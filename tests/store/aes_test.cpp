@@ -75,10 +75,14 @@ TEST(AesBlock, ExpandsKeysAsTheStandardsExamples) {
         // Nothing beyond the schedule's length.
         for (int i = 4 * c.words; i < 4 * AesMaxExpandedKeyWords; i++) EXPECT_EQ(0, expanded[i]) << c.nk;
     }
-    uint8_t untouched[4 * AesMaxExpandedKeyWords];
-    memset(untouched, 0x5a, sizeof untouched);
-    ExpandKey(untouched, 5);
-    for (uint8_t b : untouched) EXPECT_EQ(0x5a, b);
+    // Any other Nk adds no words, and touches nothing before or after the
+    // buffer either (a negative one included).
+    for (int nk : {5, 0, -1, -4, -8, 7, 9, 60}) {
+        uint8_t room[3 * 4 * AesMaxExpandedKeyWords];
+        memset(room, 0x5a, sizeof room);
+        ExpandKey(room + 4 * AesMaxExpandedKeyWords, nk);
+        for (uint8_t b : room) ASSERT_EQ(0x5a, b) << nk;
+    }
 }
 
 TEST(AesBlock, MultipliesInTheField) {

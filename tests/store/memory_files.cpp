@@ -120,8 +120,18 @@ int Close(PlatformFile file) {
     return fail ? 0 : 1;
 }
 
+// A file open without sharing can be neither renamed nor removed, nor
+// replaced, as on Windows: a store that closes too late fails here.
+bool IsOpen(const std::string& name) {
+    for (auto& h : Handles) {
+        if (h.second.name == name) return true;
+    }
+    return false;
+}
+
 int Rename(const char* from, const char* to) {
     if (Enter("rename")) return 0;
+    if (IsOpen(from) || IsOpen(to)) return 0;
     auto it = Files.find(from);
     if (it == Files.end()) return 0;
     Bytes bytes = it->second;
@@ -133,6 +143,7 @@ int Rename(const char* from, const char* to) {
 
 int RemoveFile(const char* path) {
     if (Enter("remove")) return 0;
+    if (IsOpen(path)) return 0;
     return Files.erase(path) ? 1 : 0;
 }
 

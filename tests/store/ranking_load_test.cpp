@@ -58,6 +58,9 @@ TEST_F(RankingStoreTest, ValidFilesWithTiesAndTheWidestValuesReadBackExactly) {
         EXPECT_TRUE(SameRows(rows, RankingData));
         EXPECT_EQ(file, FileOf("ranking.dat"));
         EXPECT_EQ(1u, memfs::Files.size());
+        // A valid file is only read: ranking.dat is written on a commit or a
+        // replacement, never by a load that found nothing wrong.
+        EXPECT_EQ(std::string::npos, memfs::CallLog().find("write")) << memfs::CallLog();
     }
 }
 
@@ -157,19 +160,21 @@ TEST_F(RankingStoreTest, SealsAreCheckedAfterDeciphering) {
 }
 
 // A file that is there but cannot be read is no damaged file: it is left as
-// it is, and the game goes on with the default ranking in memory.
+// it is, and the game goes on with the default ranking in memory. A failed size
+// query shows the message of a wrong size, a failed or short read the read error.
 TEST_F(RankingStoreTest, FileThatCannotBeReadIsLeftAlone) {
     struct Case {
         const char* what;
         bool unopenable;
         int failAt;   // load: 1 open, 2 size, 3 read, 4 close
         int shortAt;
+        ExpectedMessage message;
     } cases[] = {
-        {"cannot be opened", true, 0, 0},
-        {"open fails", false, 1, 0},
-        {"size query fails", false, 2, 0},
-        {"read fails", false, 3, 0},
-        {"short read", false, 0, 3},
+        {"cannot be opened", true, 0, 0, ReadFailed},
+        {"open fails", false, 1, 0, ReadFailed},
+        {"size query fails", false, 2, 0, Damaged},
+        {"read fails", false, 3, 0, ReadFailed},
+        {"short read", false, 0, 3, ReadFailed},
     };
     const Bytes valid = MakeRankingFile(SampleRows(), BuildRankingKey());
     for (const Case& c : cases) {
@@ -180,7 +185,7 @@ TEST_F(RankingStoreTest, FileThatCannotBeReadIsLeftAlone) {
         memfs::FailAt = c.failAt;
         memfs::ShortAt = c.shortAt;
         LoadRanking();
-        ExpectMessages({ReadFailed});
+        ExpectMessages({c.message});
         EXPECT_EQ(valid, FileOf("ranking.dat"));
         EXPECT_EQ(1u, memfs::Files.size());
         EXPECT_TRUE(SameTable(DefaultTableSealed(), RankingData));

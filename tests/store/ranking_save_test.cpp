@@ -179,8 +179,11 @@ TEST_F(RankingStoreTest, DamagedFileRewriteFailingAnywhereLosesNothing) {
             ExpectMessages({Damaged});
         } else {
             EXPECT_EQ(damaged, now);
-            // The read itself failed, or the rewrite did (its message first).
-            if (n <= 3) {
+            // The load failed (1 open, 2 size, 3 read), or the rewrite did
+            // (its message first).
+            if (n == 2) {
+                ExpectMessages({Damaged});
+            } else if (n <= 3) {
                 ExpectMessages({ReadFailed});
             } else {
                 ExpectMessages({WriteFailed, Damaged});
