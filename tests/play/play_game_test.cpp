@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "play/play_scene.h"
 #include "shell/scene.h"
+#include "shell/sound_bank.h"
 
 namespace {
 
@@ -96,6 +97,55 @@ TEST_F(PlayGame, PracticeLeftWithEscapeReturnsToTheTitle) {
         2000);
     EXPECT_EQ(scenes, (std::vector<int>{SceneLoading, SceneTitleSetup, SceneTitle, ScenePlaySetupPractice, ScenePlay,
                                         SceneTitleSetup}));
+}
+
+TEST_F(PlayGame, NormalGameQuitFromThePauseMenuGoesToTheTitle) {
+    ScratchFolder scratch;
+    ResultScore = 4321;
+    std::vector<int> scenes;
+    int menuMusic = -1, playMusic = -1, musicAfter = -2;
+    bool paused = false;
+    RunGameHeadless(
+        [&](int frame) {
+            KitHeadlessSetMilliseconds(frame * 17);
+            int scene = GetScene();
+            if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+            bool click = false;
+            int x = 0, y = 0;
+            if (scene == SceneTitle && scenes.size() < 4) {
+                menuMusic = GetCurrentMusic();
+                click = frame % 2 == 0;
+                x = StartX;
+                y = StartY;
+            }
+            bool escape = false;
+            if (scene == ScenePlay) {
+                playMusic = GetCurrentMusic();
+                // Once play runs, Escape opens the menu; then the title button.
+                if (!Paused && Countdown == 0 && PlayFade.phase == 0) escape = frame % 2 == 0;
+                if (Paused) {
+                    paused = true;
+                    click = frame % 2 == 0;
+                    x = 445;
+                    y = 200;
+                }
+            }
+            KitHeadlessSetKey(DIK_ESCAPE, escape);
+            KitHeadlessSetMouse(x, y, click ? 1 : 0);
+            if (scenes.size() >= 7) {
+                musicAfter = GetCurrentMusic();
+                KitHeadlessRequestClose();
+            }
+        },
+        2000);
+    EXPECT_TRUE(paused);
+    EXPECT_EQ(scenes, (std::vector<int>{SceneLoading, SceneTitleSetup, SceneTitle, ScenePlaySetupNormal, ScenePlay,
+                                        SceneTitleSetup, SceneTitle}));
+    EXPECT_EQ(ResultScore, 4321);
+    EXPECT_NE(menuMusic, -1);
+    EXPECT_NE(playMusic, -1);
+    EXPECT_NE(playMusic, menuMusic);
+    EXPECT_EQ(musicAfter, menuMusic) << "the menu music is back after the fade-out";
 }
 
 }  // namespace

@@ -349,4 +349,136 @@ TEST_F(PlayRules, TutorialClickHaltsAndResumesWithoutRotating) {
     EXPECT_EQ(BallsAdded, 1) << "the first ball at 2000 ms of the clock";
 }
 
+TEST_F(PlayRules, TutorialIgnoresThePlayersClicksOnBalls) {
+    InitPlay(TutorialGame);
+    SetArrivals({{50, 0}, {30, 1}, {70, 2}});
+    SkipFadeIn();
+    for (int i = 0; i < 4; i++) Frame(2000);  // balls at 2000, 4000 and 6000 ms
+    ASSERT_EQ(BallsAdded, 3);
+    Settle();
+    // Both buttons on the root: a left or a right rotation would be possible,
+    // but the click only halts the tutorial. (A frame of no time, so that no
+    // scripted event runs in it.)
+    ASSERT_NE(TreeRoot, nullptr);
+    const Ball* root = TreeRoot;
+    const Ball* left = root->left;
+    const Ball* right = root->right;
+    ASSERT_TRUE(left != nullptr && right != nullptr);
+    FrameInput both;
+    both.buttons = 3;
+    both.mouseX = root->targetX;
+    both.mouseY = root->targetY;
+    EXPECT_EQ(Frame(0, both), Effects{SoundPause});
+    EXPECT_TRUE(TutorialPaused);
+    EXPECT_EQ(TreeRoot, root);
+    EXPECT_EQ(TreeRoot->left, left);
+    EXPECT_EQ(TreeRoot->right, right);
+}
+
+TEST_F(PlayRules, TutorialTimerBarFollowsItsClock) {
+    InitPlay(TutorialGame);
+    SkipFadeIn();
+    Frame(700);
+    EXPECT_EQ(NextBallTimer, 1300);
+    Frame(1300);
+    EXPECT_EQ(NextBallTimer, 2000) << "a new 2000 ms step begins";
+    EXPECT_EQ(BallInterval, 2000);
+}
+
+TEST_F(PlayRules, DemoClockStandsStillThroughFadeInAndCountdown) {
+    InitPlay(DemoGame);
+    Frame(600);
+    Frame(600);  // ends the fade-in
+    ASSERT_EQ(PlayFade.phase, 0);
+    while (Countdown > 0) {
+        Frame(700);
+        EXPECT_EQ(ModeClock, 0);
+        EXPECT_EQ(BallsAdded, 0);
+    }
+    Frame(40);
+    EXPECT_EQ(ModeClock, 40) << "the first frame of play runs the clock";
+}
+
+// The scripted modes add their balls and clear by their own clock, judged as
+// it stood before the frame's advance, one step a frame. Each case is one
+// frame, so the script's own end cannot come between.
+TEST_F(PlayRules, ScriptedModesClearAtTheirClockOnceAllBallsAreIn) {
+    struct Case {
+        int ballsIn;
+        int clock;
+        int dt;
+        Effects effects;
+        int ballsAfter;
+        int endState;
+    };
+    const Case cases[] = {
+        {100, 101 * 2000 - 10, 20, {}, 100, StillPlaying},  // the clock passes 202000 only in this frame
+        {100, 101 * 2000, 0, {SoundClear}, 100, GameCleared},
+        {99, 101 * 2000, 0, {SoundAddBall}, 100, StillPlaying},  // the 100th ball first, however late
+        {99, 100 * 2000 - 1, 1, {}, 99, StillPlaying},
+    };
+    for (int mode : {TutorialGame, DemoGame}) {
+        for (const Case& c : cases) {
+            InitPlay(mode);
+            SkipFadeIn();
+            SkipCountdown();
+            BallsAdded = c.ballsIn;
+            ModeClock = c.clock;
+            EXPECT_EQ(Frame(c.dt), c.effects) << mode << " " << c.clock;
+            EXPECT_EQ(BallsAdded, c.ballsAfter) << mode << " " << c.clock;
+            EXPECT_EQ(EndState, c.endState) << mode << " " << c.clock;
+        }
+    }
+}
+
+TEST_F(PlayRules, EscapeAfterTheEndLeavesOnlyTheScriptedModes) {
+    struct Case {
+        int mode;
+        bool leaves;
+    };
+    const Case cases[] = {{NormalGame, false}, {PracticeGame, false}, {TutorialGame, true}, {DemoGame, true}};
+    for (const Case& c : cases) {
+        for (int end : {GameOver, GameCleared}) {
+            InitPlay(c.mode);
+            SkipFadeIn();
+            SkipCountdown();
+            EndState = end;
+            EndTimer = 2000;
+            FrameInput escape;
+            escape.escape = true;
+            Effects effects = Frame(16, escape);
+            EXPECT_EQ(effects.count(SoundReturn), c.leaves ? 1u : 0u) << c.mode << " " << end;
+            EXPECT_EQ(PlayFade.phase, c.leaves ? 2 : 0) << c.mode << " " << end;
+            EXPECT_FALSE(Paused) << c.mode << " " << end;
+        }
+    }
+}
+
+TEST_F(PlayRules, RotationReachingSixLevelsEndsTheGameInItsFrame) {
+    InitPlay(PracticeGame);
+    SkipFadeIn();
+    // 50 at the root with 40 and 60 under it, and a chain 70-80-90 below 60:
+    // five levels. A right rotation at the root raises 40 and sinks the chain
+    // one level, no three alike anywhere.
+    SetArrivals({{50, 0}, {40, 1}, {60, 2}, {70, 3}, {80, 0}, {90, 1}});
+    FrameInput space;
+    space.space = true;
+    for (int i = 0; i < 6; i++) {
+        Frame(16, space);
+        Idle();
+    }
+    ASSERT_EQ(TreeHeight(), 5);
+    Settle();
+    FrameInput right;
+    right.buttons = 2;
+    right.mouseX = 320;
+    right.mouseY = 30;
+    Effects effects = Frame(16, right);
+    EXPECT_TRUE(effects.count(SoundRotate));
+    EXPECT_TRUE(effects.count(SoundBomb));
+    EXPECT_EQ(TreeHeight(), 6);
+    EXPECT_EQ(EndState, GameOver);
+    EXPECT_EQ(EndTimer, 2000 - 16) << "the game-over frame counts its time";
+}
+
 }  // namespace

@@ -70,6 +70,21 @@ TEST_F(LoopTest, InactiveWindowReadsZeroButKeepsCounting) {
     EXPECT_EQ(GetMouseY(), -5);
 }
 
+struct CapturedBox {
+    std::string text, caption;
+    unsigned int flags = 0;
+    int count = 0;
+};
+CapturedBox Captured;
+
+int CaptureBox(void*, const char* text, const char* caption, unsigned int flags) {
+    Captured.text = text;
+    Captured.caption = caption;
+    Captured.flags = flags;
+    Captured.count++;
+    return 1;
+}
+
 int CountStarts(int playType) {
     int count = 0;
     for (int i = 0; i < KitHeadlessSoundEventCount(); i++) {
@@ -166,6 +181,57 @@ TEST_F(LoopTest, ClosingTheWindowEndsWithZero) {
     EXPECT_EQ(lastScene, SceneTitle);
 }
 
+TEST_F(LoopTest, ClosingFrameRunsNoSceneStep) {
+    // Closed in the title (frame 3) and in a practice game (scene 8): the frame
+    // that reports the close hands its elapsed time to no scene.
+    for (int closeAt : {3, 6}) {
+        int sceneAtClose = -1;
+        int result = RunGameHeadless([&](int frame) {
+            KitHeadlessSetMilliseconds(frame * 16 + (frame == closeAt ? 777 : 0));
+            // The stand-in title's practice button, clicked in frame 3.
+            KitHeadlessSetMouse(320, 320, frame == 3 && closeAt != 3 ? 1 : 0);
+            if (frame == closeAt) {
+                sceneAtClose = GetScene();
+                KitHeadlessRequestClose();
+            }
+        });
+        EXPECT_EQ(result, 0) << closeAt;
+        EXPECT_EQ(sceneAtClose, closeAt == 3 ? SceneTitle : ScenePlay) << closeAt;
+        EXPECT_EQ(LastSceneElapsed(), 16) << closeAt;
+    }
+}
+
+TEST_F(LoopTest, FailedInputReadEndsTheLoopWithZeroAndKeepsTheCounters) {
+    for (bool keyboard : {true, false}) {
+        PlatformFunctions saved = PlatformCalls;
+        PlatformCalls.messageBox = CaptureBox;
+        Captured = CapturedBox();
+        int lastFrame = -1;
+        int result = RunGameHeadless(
+            [&](int frame) {
+                lastFrame = frame;
+                KitHeadlessSetMilliseconds(frame * 16);
+                // Space and the left button held from frame 1; the read fails in
+                // frame 3, after two polls counted them.
+                KitHeadlessSetKey(DIK_SPACE, frame >= 1);
+                KitHeadlessSetMouse(5, 5, frame >= 1 ? 1 : 0);
+                if (frame == 3) {
+                    if (keyboard) KitHeadlessFailKeyboard(1);
+                    else KitHeadlessFailMouse(1);
+                }
+            },
+            20);
+        KitHeadlessFailKeyboard(0);
+        KitHeadlessFailMouse(0);
+        PlatformCalls = saved;
+        EXPECT_EQ(result, 0) << keyboard;
+        EXPECT_EQ(lastFrame, 3) << keyboard;
+        EXPECT_EQ(Captured.count, 0) << keyboard << ": no message";
+        EXPECT_EQ(GetKeyCount(DIK_SPACE), keyboard ? 2 : 3) << keyboard;
+        EXPECT_EQ(GetLeftButtonCount(), 2) << keyboard;
+    }
+}
+
 TEST_F(LoopTest, QuitSceneEndsTheLoopAfterItsFrame) {
     // The title's quit button sets scene 0 in frame 3; that frame is still
     // shown, and frame 4 ends the loop after its pump, clear and polls.
@@ -189,11 +255,13 @@ TEST_F(LoopTest, SetUpFramesHandNoTimeToAScene) {
         // takes 3 s before the title's first update in frame 2.
         const int clock[] = {1000, 6000, 9000, 9016, 9032};
         if (frame < 5) KitHeadlessSetMilliseconds(clock[frame]);
-        if (frame >= 2 && frame <= 5) elapsed.push_back(LastSceneElapsed());
+        // What the previous frame's update received (frames 2 to 4). An earlier
+        // run in this process may have left any value before frame 2.
+        if (frame >= 3 && frame <= 5) elapsed.push_back(LastSceneElapsed());
         if (frame == 5) KitHeadlessRequestClose();
     });
     // Frame 1's 5 s never reach the title; frame 2 gets the set-up frame's 3 s.
-    EXPECT_EQ(elapsed, (std::vector<int>{-1, 3000, 16, 16}));
+    EXPECT_EQ(elapsed, (std::vector<int>{3000, 16, 16}));
 }
 
 TEST(ElapsedTime, WrapOfTheMillisecondCounterIsNeverNegative) {
@@ -201,21 +269,6 @@ TEST(ElapsedTime, WrapOfTheMillisecondCounterIsNeverNegative) {
     EXPECT_EQ(ElapsedMilliseconds(0x7FFFFFF0, 0x10), 0x20);
     EXPECT_EQ(ElapsedMilliseconds(0x7FFFFFFF, 0), 1);
     EXPECT_EQ(ElapsedMilliseconds(5, 5), 0);
-}
-
-struct CapturedBox {
-    std::string text, caption;
-    unsigned int flags = 0;
-    int count = 0;
-};
-CapturedBox Captured;
-
-int CaptureBox(void*, const char* text, const char* caption, unsigned int flags) {
-    Captured.text = text;
-    Captured.caption = caption;
-    Captured.flags = flags;
-    Captured.count++;
-    return 1;
 }
 
 TEST_F(LoopTest, SecondCopyShowsTheFailureDialogAndReturnsMinusOne) {

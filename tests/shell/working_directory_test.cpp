@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/platform.h"
 #include "shell/working_directory.h"
 
 namespace {
@@ -53,6 +54,49 @@ TEST(WorkingDirectory, LeadByteAtTheEndStopsTheScan) {
 TEST(WorkingDirectory, NoBackslashCutsTheLastByte) {
     EXPECT_EQ(FindExeFolderCut("abcdef", 6, false), 5);
     EXPECT_EQ(Cut("abcdef", false), "abcde");
+}
+
+// SetWorkingDirectoryToExe on the platform's path: what reaches the working
+// directory, and nothing at all when the executable's path cannot be read.
+std::string ExePath;
+std::string SetTo;
+int SetCalls = 0;
+
+int FakeExePath(char* buffer, int size) {
+    if (ExePath.empty() || static_cast<int>(ExePath.size()) >= size) return 0;
+    std::strcpy(buffer, ExePath.c_str());
+    return static_cast<int>(ExePath.size());
+}
+
+int FakeSetDirectory(const char* path) {
+    SetTo = path;
+    SetCalls++;
+    return 1;
+}
+
+TEST(WorkingDirectory, SetsTheFolderThePlatformReports) {
+    struct Case {
+        const char* exe;
+        int calls;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"Z:\\opt\\vantrel\\vantrel", 1, "Z:\\opt\\vantrel"},
+        {"Z:\\vantrel", 1, "Z:\\"},
+        {"", 0, ""},  // the path could not be read: the directory stays
+    };
+    PlatformFunctions saved = PlatformCalls;
+    PlatformCalls.getExecutablePath = FakeExePath;
+    PlatformCalls.setCurrentDirectory = FakeSetDirectory;
+    for (const Case& c : cases) {
+        ExePath = c.exe;
+        SetTo.clear();
+        SetCalls = 0;
+        SetWorkingDirectoryToExe();
+        EXPECT_EQ(SetCalls, c.calls) << c.exe;
+        EXPECT_EQ(SetTo, c.folder) << c.exe;
+    }
+    PlatformCalls = saved;
 }
 
 }  // namespace
