@@ -90,7 +90,11 @@ int OpenArchiveOnDisk(ArchiveRecord* record, const char* path, const char* keyTe
     bool ok = CopyPath(record, path);
     DeriveArchiveKey(keyText, record->keyBytes);
     int64_t size = ok ? FileSizeOf(record->osFile) : -1;
-    ok = size >= 0 && ReadHeaderFromFile(record, record->osFile, static_cast<uint64_t>(size)) &&
+    // Absolute offsets of an archive are below 2 GiB, and the positions of the
+    // files read from it are signed 32-bit: a larger file is no archive, as it
+    // is when preloaded or in memory.
+    ok = size >= 0 && static_cast<uint64_t>(size) <= ArchiveMaxSize &&
+         ReadHeaderFromFile(record, record->osFile, static_cast<uint64_t>(size)) &&
          ReadTables(record, record->osFile);
     if (!ok) {
         KitFileClose(record->osFile);

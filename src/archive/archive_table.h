@@ -35,5 +35,7 @@ int FindOpenArchiveByPath(const char* fullPath);
 // Gives back one reference of entry index (never below 0); callers hold the lock.
 void ReleaseArchiveReference(int index);
 
+// Both take ArchiveLayerLock themselves (so that two first opens on two
+// threads set the layer up once): call them without holding it.
 int InitArchiveLayer();
 int EndArchiveLayer();

@@ -150,6 +150,17 @@ TEST(OpenArchive, KeysAndFallbackKey) {
         ExpectContents(&record, SampleFiles(), true);
         CloseArchiveRecord(&record);
     }
+    for (const char* key : {static_cast<const char*>(nullptr), "other", Key}) {
+        std::vector<uint8_t> held = fallback;
+        ArchiveRecord memory = {};
+        ASSERT_EQ(OpenArchiveInMemory(&memory, held.data(), static_cast<int64_t>(held.size()), key), 0);
+        uint8_t expectKey[12];
+        FallbackArchiveKey(expectKey);
+        EXPECT_EQ(std::memcmp(memory.keyBytes, expectKey, 12), 0);
+        ExpectContents(&memory, SampleFiles(), true);
+        CloseArchiveRecord(&memory);
+        EXPECT_EQ(held, fallback);
+    }
     ArchiveRecord record = {};
     EXPECT_EQ(OpenArchiveOnDisk(&record, dir.File("unkeyed.arc").c_str(), nullptr), 0);
     CloseArchiveRecord(&record);
@@ -437,6 +448,48 @@ TEST(OpenArchive, UnalignedTablesAndEmptyPackedFile) {
     EXPECT_TRUE(listed[1].packed);
     EXPECT_TRUE(listed[1].bytes.empty());
     DiscardArchive(&record);
+}
+
+TEST(OpenArchive, FileOf2GiBIsNoArchive) {
+    // Absolute offsets lie below 2 GiB: a file that long is no archive, on disk
+    // as preloaded, even when its header and tables are sound. One byte less
+    // still opens on disk (extended sparsely, so nothing is written).
+    TempFolder dir;
+    std::string path = dir.File("huge.arc");
+    ASSERT_EQ(WriteBytesToFile(path, Scrambled(4, Key)), 0);
+    std::error_code ec;
+    std::filesystem::resize_file(path, 0x7FFFFFFFull, ec);
+    if (ec) GTEST_SKIP() << "cannot make a sparse file: " << ec.message();
+    ArchiveRecord record = {};
+    ASSERT_EQ(OpenArchiveOnDisk(&record, path.c_str(), Key), 0);
+    EXPECT_EQ(record.archiveSize, 0x7FFFFFFFull);
+    CloseArchiveRecord(&record);
+    std::filesystem::resize_file(path, 0x80000000ull, ec);
+    ASSERT_FALSE(ec);
+    EXPECT_EQ(OpenArchiveOnDisk(&record, path.c_str(), Key), -1);
+    EXPECT_EQ(record.osFile, nullptr);
+    EXPECT_EQ(OpenArchivePreloaded(&record, path.c_str(), Key, 0), -1);
+    EXPECT_EQ(record.image, nullptr);
+    EXPECT_EQ(record.preloadFile, nullptr);
+}
+
+TEST(OpenArchive, EmptyFileMaySitAtTheVeryEnd) {
+    // A file of 0 bytes whose data offset is the archive's end holds nothing
+    // outside the archive: it reads. One byte further is outside.
+    ArchiveWriterOptions options;
+    options.keyText = Key;
+    options.pack = false;
+    ArchiveLayout l;
+    std::vector<uint8_t> plain;
+    ASSERT_EQ(BuildArchiveImage({{"a.bin", {1, 2, 3}, 0}, {"zero.bin", {}, 0}}, options, &plain, &l), 0);
+    uint32_t zero = RecordNamed(plain, l, "zero.bin");
+    uint32_t end = static_cast<uint32_t>(plain.size()) - l.dataAreaOffset;
+    for (uint32_t past : {0u, 1u}) {
+        std::vector<uint8_t> image = plain;
+        StoreU32(image.data() + FileRecordAt(l, zero) + 32, end + past);
+        ScrambleArchiveImage(&image, options);
+        EXPECT_EQ(OpenAndList(image, true), past == 0 ? 0 : -1) << past;
+    }
 }
 
 TEST(OpenArchive, InMemoryTooSmallLeavesImageUntouched) {

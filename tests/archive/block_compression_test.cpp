@@ -88,7 +88,10 @@ std::vector<uint8_t> ModelCompress(const std::vector<uint8_t>& s) {
         if (i + 4 < n) {
             auto& chain = chains[key(i)];
             for (size_t k = chain.size(); k-- > 0;) {
-                if (chain[k].serial + ring < serial + 1) break;  // left the ring
+                // The walk comes before position i is entered, so the ring
+                // still holds the last `ring` entries, the oldest of them
+                // exactly `ring` positions back.
+                if (chain[k].serial + ring < serial) break;  // left the ring
                 uint32_t d = i - chain[k].position;
                 if (d > 16777215) continue;
                 uint32_t j = chain[k].position, w = 0;
@@ -192,6 +195,15 @@ TEST(CompressBlock, LengthAndDistanceForms) {
     src.insert(src.end(), in.begin(), in.begin() + 40);
     std::vector<uint8_t> block = Compress(src);
     EXPECT_EQ(block, ModelCompress(src));
+    // 256 literals, then the match of 40 bytes: code (36 << 3) | 4 | 1 kept to
+    // 8 bits, the extra length byte 1, and d - 1 = 255 in two bytes.
+    uint8_t e = block[8];
+    size_t at = 9;
+    for (int k = 0; k < 256; k++) at += src[k] == e ? 2 : 1;
+    uint8_t code = static_cast<uint8_t>(((36u << 3) | 4 | 1) & 0xFF);
+    std::vector<uint8_t> match = {e, static_cast<uint8_t>(code >= e ? code + 1 : code), 1, 0xFF, 0x00};
+    ASSERT_EQ(block.size(), at + match.size());
+    EXPECT_TRUE(std::equal(match.begin(), match.end(), block.begin() + at));
     std::vector<uint8_t> back;
     ASSERT_EQ(Decode(block, &back), 0);
     EXPECT_EQ(back, src);
@@ -206,7 +218,12 @@ TEST(CompressBlock, FourByteMatchFarBackIsNotWritten) {
     std::memcpy(in.data() + 70000, word, 4);
     in[4] = 9;
     in[70004] = 10;
-    EXPECT_EQ(Compress(in), ModelCompress(in));
+    std::vector<uint8_t> block = Compress(in);
+    EXPECT_EQ(block, ModelCompress(in));
+    // Literals only: one byte each, the escape value doubled.
+    size_t escapes = 0;
+    for (uint8_t b : in) escapes += b == block[8] ? 1 : 0;
+    EXPECT_EQ(block.size(), 9 + in.size() + escapes);
 }
 
 TEST(CompressBlock, MatchesModelOnVariedInputs) {
@@ -264,6 +281,37 @@ TEST(CompressBlock, RingOfPositionsForgetsTheOldest) {
     edge.insert(edge.end(), middle.begin(), middle.end());
     edge.insert(edge.end(), text.begin(), text.end());
     EXPECT_EQ(Compress(edge), ModelCompress(edge));
+}
+
+TEST(CompressBlock, RingHoldsAPositionExactlyOneRingBack) {
+    // Position 1,048,576 is searched before it is entered, so the node of
+    // position 0 is still in the ring (distance 1,048,576): its copy is found.
+    // One position further back has left the ring: that copy is not.
+    const uint32_t ring = 1048576;
+    std::vector<uint8_t> in = RandomBytes(ring + 1000, 35);
+    std::copy(in.begin(), in.begin() + 100, in.begin() + ring);
+    std::copy(in.begin() + 300, in.begin() + 400, in.begin() + ring + 301);
+    std::vector<uint8_t> block = Compress(in);
+    EXPECT_EQ(block, ModelCompress(in));
+    // The stream: the first `ring` bytes as literals (with doubled escapes),
+    // then the match of 100 bytes at distance `ring`.
+    uint8_t e = block[8];
+    size_t at = 9;
+    for (uint32_t k = 0; k < ring; k++) at += in[k] == e ? 2 : 1;
+    uint32_t x = (100 - 4) >> 5, low = (100 - 4) & 31;
+    uint8_t k = static_cast<uint8_t>((low << 3) | 4 | 2);
+    std::vector<uint8_t> match = {e, static_cast<uint8_t>(k >= e ? k + 1 : k), static_cast<uint8_t>(x),
+                                  0xFF, 0xFF, 0x0F};
+    ASSERT_GE(block.size(), at + match.size());
+    EXPECT_TRUE(std::equal(match.begin(), match.end(), block.begin() + at));
+    // Nothing else repeats within the ring: the second copy stays literals,
+    // so the block is the literals, the one match and the remaining literals.
+    size_t escapes = 0;
+    for (uint32_t q = ring + 100; q < in.size(); q++) escapes += in[q] == e ? 1 : 0;
+    EXPECT_EQ(block.size(), at + match.size() + (in.size() - ring - 100) + escapes);
+    std::vector<uint8_t> back;
+    ASSERT_EQ(Decode(block, &back), 0);
+    EXPECT_EQ(back, in);
 }
 
 // The block the rules give for a run of one value: a literal, then matches at

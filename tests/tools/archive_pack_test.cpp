@@ -99,6 +99,62 @@ TEST(PackFolder, NamesThatClashAreRefused) {
     EXPECT_EQ(BuildArchiveImage({{"a", {1}, 0}}, options, &image), -1);
 }
 
+// The name entry of each entry of the root, by its name as written.
+struct NameEntry {
+    uint16_t wordCount;
+    uint16_t checksum;
+    std::vector<uint8_t> upper;  // 4 x wordCount bytes
+    std::string original;
+};
+
+std::map<std::string, NameEntry> RootNames(const std::vector<uint8_t>& plain, const ArchiveLayout& l) {
+    auto u16 = [&](size_t at) { return static_cast<uint16_t>(plain[at] | (plain[at + 1] << 8)); };
+    auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | (u16(at + 2) << 16)); };
+    std::map<std::string, NameEntry> out;
+    size_t root = l.tablesOffset + l.dirTableOffset;
+    uint32_t count = u32(root + 8), first = u32(root + 12);
+    for (uint32_t k = 0; k < count; k++) {
+        size_t record = l.tablesOffset + l.fileTableOffset + first + k * l.fileRecordSize;
+        size_t at = l.tablesOffset + u32(record);
+        NameEntry e;
+        e.wordCount = u16(at);
+        e.checksum = u16(at + 2);
+        e.upper.assign(plain.begin() + at + 4, plain.begin() + at + 4 + 4 * e.wordCount);
+        e.original = reinterpret_cast<const char*>(plain.data() + at + 4 + 4 * e.wordCount);
+        out[e.original] = e;
+    }
+    return out;
+}
+
+TEST(PackFolder, NameEntriesFollowTheFormat) {
+    // wordCount (L + 4) / 4 with at least one zero byte after the upper-case
+    // name, its checksum over the upper-case bytes, and double-byte pairs left
+    // as they are: 0xA0 begins a pair only in the code pages where every byte
+    // from 0x80 does.
+    const std::string dbcs = "\xA0" "ab";
+    std::vector<ArchiveInputFile> files = {{"abcd", {1}, 0}, {"abc", {2}, 0}, {dbcs, {3}, 0}};
+    for (uint32_t codePage : {949u, 1252u}) {
+        ArchiveWriterOptions options;
+        options.codePage = codePage;
+        options.pack = false;
+        std::vector<uint8_t> plain;
+        ArchiveLayout l;
+        ASSERT_EQ(BuildArchiveImage(files, options, &plain, &l), 0);
+        auto names = RootNames(plain, l);
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(names["abcd"].wordCount, 2);
+        EXPECT_EQ(names["abcd"].upper, (std::vector<uint8_t>{'A', 'B', 'C', 'D', 0, 0, 0, 0}));
+        EXPECT_EQ(names["abcd"].checksum, 'A' + 'B' + 'C' + 'D');
+        EXPECT_EQ(names["abc"].wordCount, 1);
+        EXPECT_EQ(names["abc"].upper, (std::vector<uint8_t>{'A', 'B', 'C', 0}));
+        const NameEntry& d = names[dbcs];
+        EXPECT_EQ(d.wordCount, 1);
+        uint8_t second = codePage == 949 ? 'a' : 'A';  // the pair's second byte stays
+        EXPECT_EQ(d.upper, (std::vector<uint8_t>{0xA0, second, 'B', 0})) << codePage;
+        EXPECT_EQ(d.checksum, 0xA0 + second + 'B') << codePage;
+    }
+}
+
 TEST(PackCommand, PacksWithTheGameKeyOrAGivenOne) {
     std::string command = std::string(VANTREL_BINARY_DIR) + "/tools/vantrel_pack";
     if (!fs::exists(command)) GTEST_SKIP() << "vantrel_pack not built";
