@@ -1,8 +1,8 @@
 # Writes the build settings into a generated header. The values come from the
 # cache (cmake -DVANTREL_RANKING_KEY=...), never from the source tree.
 string(LENGTH "${VANTREL_ARCHIVE_KEY}" _ak_len)
-if(_ak_len GREATER 12)
-  message(FATAL_ERROR "VANTREL_ARCHIVE_KEY is longer than 12 characters")
+if(_ak_len GREATER 12 OR _ak_len EQUAL 0)
+  message(FATAL_ERROR "VANTREL_ARCHIVE_KEY must hold 1 to 12 characters")
 endif()
 string(LENGTH "${VANTREL_RANKING_KEY}" _rk_len)
 if(NOT _rk_len EQUAL 32)
