@@ -119,6 +119,73 @@ TEST_F(BallDrawTest, FallenSubtreesAreDrawnAfterTheTreeWithoutALineToTheTop) {
     EXPECT_TRUE(drawn == TakeFrame());
 }
 
+// Puts a ball at rest on (x, y) without going through the layout.
+void PlaceAt(Ball& b, int x, int y) {
+    b.startX = b.targetX = x;
+    b.startY = b.targetY = y;
+    b.moveElapsed = b.moveDuration = 1;
+}
+
+// Where balls overlap, the order of painting shows: each ball over its parent,
+// a whole left subtree before the right one (pre-order, not level by level),
+// and the fallen subtrees after the tree, in pool order.
+TEST_F(BallDrawTest, OverlappingBallsShowThePreOrderWithFallenSubtreesOnTop) {
+    BuildTree({{50, 0}, {30, 1}, {20, 2}, {70, 3}}, false);  // 50(30(20,-),70)
+    ASSERT_EQ(Shape(TreeRoot), "50(30(20,-),70)");
+    PlaceAt(*BallWithKey(50), 300, 100);
+    PlaceAt(*BallWithKey(30), 285, 110);  // over its parent
+    PlaceAt(*BallWithKey(20), 340, 150);
+    PlaceAt(*BallWithKey(70), 355, 150);  // a level-order walk would put 20 over it
+    Ball& fallen1 = BallPool[4];
+    Ball& fallen2 = BallPool[5];
+    for (Ball* f : {&fallen1, &fallen2}) {
+        f->removed = 1;
+        f->falling = 1;
+        f->fallDistance = 0;
+        f->fallElapsed = 0;
+        f->fallDuration = 0;
+    }
+    fallen1.colour = 4;
+    fallen2.colour = 1;
+    PlaceAt(fallen1, 310, 105);  // over 50 and 30
+    PlaceAt(fallen2, 320, 112);  // over the first fallen ball
+    ClearScreen(nullptr);
+    DrawBalls(0);
+    Frame drawn = TakeFrame();
+
+    auto paint = [&](bool preOrder) {
+        ClearScreen(nullptr);
+        DrawLineSegment(300, 100, 285, 110, White(), 1);
+        DrawLineSegment(300, 100, 355, 150, White(), 1);
+        DrawLineSegment(320, 0, 300, 100, White(), 1);
+        DrawImage(285, 85, BallImages[0], 1);
+        DrawLineSegment(285, 110, 340, 150, White(), 1);
+        DrawImage(270, 95, BallImages[1], 1);
+        if (preOrder) {
+            DrawImage(325, 135, BallImages[2], 1);
+            DrawImage(340, 135, BallImages[3], 1);
+        } else {
+            DrawImage(340, 135, BallImages[3], 1);
+            DrawImage(325, 135, BallImages[2], 1);
+        }
+        DrawImage(295, 90, BallImages[4], 1);
+        DrawImage(305, 97, BallImages[1], 1);
+        return TakeFrame();
+    };
+    Frame expected = paint(true);
+    EXPECT_TRUE(drawn == expected);
+    EXPECT_FALSE(paint(false) == expected) << "the overlap must show the order";
+
+    // Fallen subtrees drawn before the tree would lie under it.
+    fallen1.removed = 0;
+    fallen2.removed = 0;
+    ClearScreen(nullptr);
+    DrawImage(295, 90, BallImages[4], 1);
+    DrawImage(305, 97, BallImages[1], 1);
+    DrawBalls(0);
+    EXPECT_FALSE(TakeFrame() == expected);
+}
+
 TEST_F(BallDrawTest, GreyDrawsEveryBallFallingOnesTooInTheGreyFrame) {
     BuildReferenceScene();
     ClearScreen(nullptr);

@@ -113,6 +113,26 @@ INSTANTIATE_TEST_SUITE_P(
         NoMatchCase{"ScriptColoursDiffer", {{50, 7}, {30, 7}, {70, 8}}, 0}),
     [](const ::testing::TestParamInfo<NoMatchCase>& info) { return std::string(info.param.name); });
 
+// A ball left unlinked for its taken key is no part of the subtree that holds
+// the key, so it stays where it waits when that subtree falls.
+TEST(RemoveMatches, AnUnlinkedBallNeverFallsWithTheBallOfItsKey) {
+    BuildTree({{50, 0}, {30, 0}});
+    Ball& twin = BallPool[2];
+    twin.key = 30;
+    twin.colour = 0;
+    InsertBall(twin);
+    BallPool[3].key = 70;
+    BallPool[3].colour = 0;
+    InsertBall(BallPool[3]);
+    LayoutTree();
+    EXPECT_EQ(RemoveMatches(), 10);
+    EXPECT_EQ(BallWithKey(30)->falling, 1);
+    EXPECT_EQ(twin.falling, 0);
+    EXPECT_EQ(twin.removed, 0);
+    EXPECT_EQ(twin.targetY, 500);
+    EXPECT_EQ(FindBallAt(320, 490), 30);  // still hit where it waits
+}
+
 TEST(RemoveMatches, AnInnerTripleFallsWithTheOuterOneAndIsNotScoredAlone) {
     // 50, 30, 70 match; so do 30, 20, 40 below them.
     BuildTree({{50, 0}, {30, 0}, {70, 0}, {20, 0}, {40, 0}});
@@ -201,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, FallTable,
 
 TEST(RemoveMatches, TakesTheFirstFreeSlotAndCountsPointsWithoutOne) {
     BuildTree({{50, 1}, {30, 0}, {70, 2}, {20, 0}, {40, 0}, {60, 2}, {80, 2}});
-    ScorePopups[0].duration = 5;    // taken
+    ScorePopups[0].duration = 5;    // shown to its end, and still taken
+    ScorePopups[0].elapsed = 5;
     ScorePopups[1].duration = -3;   // free: the duration is 0 or less
     ScorePopups[1].score = 999;
     EXPECT_EQ(RemoveMatches(), 20);

@@ -93,6 +93,30 @@ TEST(NextBallPreviewCorner, HangsBelowAParentThatIsStillGliding) {
     EXPECT_EQ(top, 290 - 15);
 }
 
+// Below level 21 the preview takes the column of its level-21 ancestor, as the
+// layout does, instead of overflowing the place formula.
+TEST(NextBallPreviewCorner, BelowAChainDeeperThanLevel21StaysInTheColumn) {
+    const struct {
+        bool ascending;
+        int left;
+    } cases[] = {{true, 639 - 15}, {false, 0 - 15}};
+    for (const auto& c : cases) {
+        ResetFixturePool();
+        for (int i = 0; i < BallCount - 1; i++) {
+            BallPool[i].key = c.ascending ? i : 1000 - i;
+            InsertBall(BallPool[i]);
+        }
+        LayoutTree();
+        AdvanceBallTimers(BallMoveDuration);
+        Ball& next = BallPool[BallCount - 1];
+        next.key = c.ascending ? 5000 : -5000;
+        int left, top;
+        ASSERT_TRUE(NextBallPreviewCorner(&next, &left, &top));
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(top, 50 * 99 + 30 - 15);
+    }
+}
+
 TEST(BallFrame, DrawsColoursOutsideTheFramesAndEveryBallAfterGameOverGrey) {
     struct {
         int colour, grey, frame;
