@@ -5,8 +5,12 @@
 #include "kit/kit_files.h"
 
 uint8_t* KitReadWholeFile(const char* path, int64_t limit, int64_t* size) {
+    return KitReadWholeFileWith(FileFunctionTable, path, limit, size);
+}
+
+uint8_t* KitReadWholeFileWith(const FileFunctions& slots, const char* path, int64_t limit,
+                              int64_t* size) {
     *size = 0;
-    const FileFunctions& slots = FileFunctionTable;
     if (!path || !slots.open || !slots.close || !slots.seek || !slots.tell || !slots.read) return nullptr;
     int handle = slots.open(path, 0, 1, 0);
     if (handle == 0) return nullptr;

@@ -99,6 +99,10 @@ int FileRead_readLine(char* buffer, int size, int handle) {
             consumed = got + 2;
         } else {
             lineLength = WholeCharacterLength(buffer, got);
+            // A buffer with room for one byte cannot hold a double-byte
+            // character at all: it takes the lead byte alone rather than an
+            // empty line that never moves on.
+            if (lineLength == 0) lineLength = got;
             consumed = lineLength;
         }
     } else if (lineLength < 0) {

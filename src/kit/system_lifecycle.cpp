@@ -3,6 +3,7 @@
 #include "kit/clock_time.h"
 #include "kit/image_table.h"
 #include "kit/kit.h"
+#include "kit/kit_file_layer.h"
 #include "kit/kit_files.h"
 #include "kit/kit_headless.h"
 #include "kit/sound_bank.h"
@@ -17,7 +18,14 @@ int PresentedFrames = 0;
 // file slots (the archive reader may keep directories of its own there).
 char SavedDirectory[1024];
 int HaveSavedDirectory = 0;
+KitFileLayerCall FileLayerStart = nullptr;
+KitFileLayerCall FileLayerEnd = nullptr;
 }  // namespace
+
+void KitSetFileLayerCalls(KitFileLayerCall start, KitFileLayerCall end) {
+    FileLayerStart = start;
+    FileLayerEnd = end;
+}
 
 const KitBackend& KitCurrentBackend() {
     if (Started != nullptr) return *Started;
@@ -40,6 +48,7 @@ int KitInit() {
         KitInstanceRelease();
         return -1;
     }
+    if (FileLayerStart != nullptr) FileLayerStart();
     HaveSavedDirectory = 0;
     if (FileFunctionTable.getDir != nullptr) {
         SavedDirectory[0] = 0;
@@ -60,6 +69,7 @@ int KitShutdown() {
         if (HaveSavedDirectory && FileFunctionTable.changeDir != nullptr)
             FileFunctionTable.changeDir(SavedDirectory);
         HaveSavedDirectory = 0;
+        if (FileLayerEnd != nullptr) FileLayerEnd();
         KitInstanceRelease();
         Started = nullptr;
     }

@@ -72,6 +72,31 @@ TEST_F(LineReader, LongLinesAreCutBeforeADoubleByteCharacterThatWouldNotFit) {
     EXPECT_EQ(Lines("ab\x82", 6), (L{"ab\x82"}));
 }
 
+TEST_F(LineReader, TheScriptAndPageBuffersCutAt199And99Bytes) {
+    // The tutorial and demo loaders read into 200 bytes, the bonus pages into 100.
+    const std::string a199(199, 'a'), a198(198, 'a'), a99(99, 'a'), a98(98, 'a');
+    const std::string kana = "\x82\xA0";  // "あ"
+    struct Case {
+        std::string bytes;
+        int size;
+        L lines;
+    } cases[] = {
+        {a199 + "\r\nxy", 200, {a199, "xy"}},                   // fits whole: no empty line after it
+        {a199 + "bc\r\nxy", 200, {a199, "bc", "xy"}},           // the rest is the next line
+        {a198 + kana + "bc\r\n", 200, {a198, kana + "bc"}},     // cut before a character that straddles
+        {std::string(120, 't') + "\r\nline\r\n", 100, {std::string(99, 't'), std::string(21, 't'), "line"}},
+        {a98 + kana + "\r\n", 100, {a98, kana}},
+        {a99 + "\r\n\r\n", 100, {a99, ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lines(c.bytes, c.size), c.lines) << c.bytes.size() << " bytes, size " << c.size;
+}
+
+TEST_F(LineReader, ABufferTooSmallForADoubleByteCharacterStillReachesTheEnd) {
+    // Room for one byte: each byte of "ああ" comes alone rather than an endless run of empty lines.
+    EXPECT_EQ(Lines("\x82\xA0\x82\xA0", 2), (L{"\x82", "\xA0", "\x82", "\xA0"}));
+}
+
 TEST_F(LineReader, ALineThatFillsTheBufferExactlyKeepsItsCrLf) {
     // No stray empty line where CR LF follows a full buffer or straddles its end.
     EXPECT_EQ(Lines("abcde\r\nxy", 6), (L{"abcde", "xy"}));

@@ -1,6 +1,7 @@
 // The headless back end as the game shell's tests drive it: the frame hook,
 // input, clock, window state and close requests set per frame.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "file_temp_dir.h"
 
 #include "kit/kit.h"
+#include "kit/kit_file_layer.h"
+#include "kit/kit_files.h"
 #include "kit/kit_headless.h"
 
 namespace {
@@ -159,6 +162,32 @@ TEST(HeadlessLifecycle, ShutdownRestoresTheWorkingDirectoryOfTheStart) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(std::string(cwd), start.path);
+}
+
+// What the file layer sees of the kit's start and end, in order.
+std::vector<std::string> LayerCalls;
+
+TEST(HeadlessLifecycle, TheFileLayerIsSetUpFirstAndEndedLastAroundTheSavedDirectory) {
+    FileFunctions saved = FileFunctionTable;
+    LayerCalls.clear();
+    FileFunctionTable.getDir = [](char* buffer) {
+        LayerCalls.push_back("getDir");
+        std::strcpy(buffer, "Z:\\saved");
+        return 0;
+    };
+    FileFunctionTable.changeDir = [](const char* path) {
+        LayerCalls.push_back(std::string("changeDir ") + path);
+        return 0;
+    };
+    KitSetFileLayerCalls([] { LayerCalls.push_back("start"); return 0; },
+                         [] { LayerCalls.push_back("end"); return 0; });
+    KitUseHeadless(1);
+    ASSERT_EQ(KitInit(), 0);
+    EXPECT_EQ(LayerCalls, (std::vector<std::string>{"start", "getDir"}));
+    KitShutdown();
+    KitSetFileLayerCalls(nullptr, nullptr);
+    FileFunctionTable = saved;
+    EXPECT_EQ(LayerCalls, (std::vector<std::string>{"start", "getDir", "changeDir Z:\\saved", "end"}));
 }
 
 TEST(HeadlessLifecycle, ShutdownPutsEverySettingBack) {

@@ -2,6 +2,7 @@
 // the cell's place, colour under brightness and blend, edges, formatting and
 // bytes that are not code page 932.
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "common/sjis.h"
@@ -200,6 +201,38 @@ TEST_F(TextTest, FormattedTextIsFormattedThenDrawn) {
     std::string longFormat(3000, 'W');
     EXPECT_GT(MeasureFormattedText((longFormat + "%d").c_str(), 7), 0);
     EXPECT_EQ(DrawFormattedText(0, 0, White, (longFormat + "%d").c_str(), 7), 0);
+}
+
+TEST_F(TextTest, ShiftJisFormatsTakeShiftJisArgumentsAndPadding) {
+    // The formats of the title hint, the practice and tutorial hints and the
+    // bonus page counter: Shift-JIS around the conversions, a Shift-JIS text for
+    // %s, a blank for the %2d of a one-digit value.
+    const std::string tips = Cp932("TIPS:あと%2d秒でデモプレイが始まります。");
+    const std::string practice = Cp932("練習モード：スペースキーで%s"), nextBall = Cp932("次の玉を追加");
+    const std::string tutorial = Cp932("左ｸﾘｯｸで%s"), pause = Cp932("一時停止");
+    struct Case {
+        std::string expected;
+        int measured;
+        std::function<int(int, int)> draw;  // at (x, y)
+    } cases[] = {
+        {Cp932("TIPS:あと 5秒でデモプレイが始まります。"), MeasureFormattedText(tips.c_str(), 5),
+         [&](int x, int y) { return DrawFormattedText(x, y, White, tips.c_str(), 5); }},
+        {Cp932("練習モード：スペースキーで次の玉を追加"), MeasureFormattedText(practice.c_str(), nextBall.c_str()),
+         [&](int x, int y) { return DrawFormattedText(x, y, White, practice.c_str(), nextBall.c_str()); }},
+        {Cp932("左ｸﾘｯｸで一時停止"), MeasureFormattedText(tutorial.c_str(), pause.c_str()),
+         [&](int x, int y) { return DrawFormattedText(x, y, White, tutorial.c_str(), pause.c_str()); }},
+        {"1/6", MeasureFormattedText("%d/%d", 1, 6),
+         [&](int x, int y) { return DrawFormattedText(x, y, White, "%d/%d", 1, 6); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.measured, Measure(c.expected)) << c.expected;
+        ClearScreen(nullptr);
+        DrawTextAt(10, 470 - 16, c.expected.c_str(), White, 0);
+        const std::vector<uint32_t> direct = Snapshot();
+        ClearScreen(nullptr);
+        EXPECT_EQ(c.draw(10, 470 - 16), 0);
+        EXPECT_TRUE(Snapshot() == direct) << c.expected;
+    }
 }
 
 TEST_F(TextTest, BytesOutsideCodePage932DoNotBreakText) {
