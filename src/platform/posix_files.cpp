@@ -116,6 +116,14 @@ int PosixFileRename(const char* from, const char* to) {
     char mappedTo[PATH_MAX];
     if (!MapOrFail(from, mappedFrom, sizeof mappedFrom) || !MapOrFail(to, mappedTo, sizeof mappedTo))
         return 0;
+    // A player who made the file read-only meant it not to change. rename(2)
+    // would replace it all the same (only the folder's rights count), so the
+    // target's own write bits are honoured here, as Windows does.
+    struct stat target;
+    if (stat(mappedTo, &target) == 0 && (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        errno = EACCES;
+        return 0;
+    }
     if (rename(mappedFrom, mappedTo) != 0) return 0;
     // The new name is durable only once its folder is on disk too.
     char folder[PATH_MAX];

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "kit/file_temp_dir.h"
 #include "platform/platform.h"
 
@@ -94,6 +96,13 @@ TEST_F(PlatformFiles, RenameReplacesTheTargetAndRemoveDeletes) {
 
     EXPECT_EQ(PlatformCalls.fileRename("missing", "ranking.dat"), 0);
     EXPECT_EQ(dir.Read("ranking.dat"), "newer");
+
+    // A read-only target is not replaced, even for root.
+    dir.Write("third.tmp", "newest");
+    ASSERT_EQ(chmod(dir.At("ranking.dat").c_str(), 0444), 0);
+    EXPECT_EQ(PlatformCalls.fileRename("third.tmp", "ranking.dat"), 0);
+    EXPECT_EQ(dir.Read("ranking.dat"), "newer");
+    ASSERT_EQ(chmod(dir.At("ranking.dat").c_str(), 0644), 0);
 
     EXPECT_NE(PlatformCalls.fileRemove("Ranking.Dat"), 0);
     EXPECT_EQ(PlatformCalls.fileExists("ranking.dat"), 0);

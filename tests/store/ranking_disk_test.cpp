@@ -114,6 +114,21 @@ TEST_F(RankingDiskTest, SaveThatCannotWriteLeavesTheOldFile) {
     EXPECT_TRUE(VerifyRankingTable());
 }
 
+TEST_F(RankingDiskTest, ReadOnlyFileIsNotReplaced) {
+    Bytes old = MakeRankingFile(DefaultRankingRows(), BuildRankingKey());
+    WriteFile("ranking.dat", old);
+    ASSERT_EQ(0, chmod("ranking.dat", 0444));
+    LoadRanking();
+    ASSERT_TRUE(DiskMessages.empty());
+    RankingData.entries[0].score = 2000;
+    EXPECT_FALSE(SaveRanking());
+    ASSERT_EQ(1u, DiskMessages.size());
+    EXPECT_EQ(Cp932("ランキングデータの書き込みに失敗しました。"), DiskMessages[0]);
+    EXPECT_EQ(old, ReadFile("ranking.dat"));
+    EXPECT_NE(0, access("ranking.dat.tmp", F_OK)) << "the new file is cleaned up";
+    chmod("ranking.dat", 0644);
+}
+
 TEST_F(RankingDiskTest, FileThatCannotBeReadIsLeftAlone) {
     ASSERT_EQ(0, mkdir("ranking.dat", 0755));  // there, but no file to read
     LoadRanking();
