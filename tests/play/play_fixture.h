@@ -98,6 +98,17 @@ protected:
         }
     }
 
+    // Calls the balls in one by one with Space, a frame without input after
+    // each so that the next press is a fresh one.
+    void AddBalls(int count) {
+        FrameInput space;
+        space.space = true;
+        for (int i = 0; i < count; i++) {
+            Frame(16, space);
+            Idle();
+        }
+    }
+
     // Lets every glide finish so that the hit test sees the balls' places.
     void Settle() { Frame(300); }
 

@@ -202,12 +202,7 @@ TEST_F(PlayRules, BothButtonsInOneFrameRotateTheSameBallTwice) {
     InitPlay(PracticeGame);
     SkipFadeIn();
     SetArrivals({{50, 0}, {30, 1}, {70, 2}, {20, 3}, {40, 0}, {60, 1}, {80, 3}});
-    FrameInput space;
-    space.space = true;
-    for (int i = 0; i < 7; i++) {
-        Frame(16, space);
-        Idle();
-    }
+    AddBalls(7);
     Settle();
     // Left rotation at 50 raises 70; the right rotation finds 50 again (the
     // layout is still the previous frame's) and raises its new left child 30.
@@ -231,10 +226,7 @@ TEST_F(PlayRules, SixLevelsEndTheGameFiveDoNot) {
     SetArrivals({{10, 0}, {20, 1}, {30, 0}, {40, 1}, {50, 0}, {60, 1}});
     FrameInput space;
     space.space = true;
-    for (int i = 0; i < 5; i++) {
-        Frame(16, space);
-        Idle();
-    }
+    AddBalls(5);
     EXPECT_EQ(EndState, StillPlaying);
     Effects effects = Frame(16, space);
     EXPECT_EQ(EndState, GameOver);
@@ -271,12 +263,7 @@ TEST_F(PlayRules, HeightIsMeasuredAfterTheFramesMatches) {
     // level, but it also brings 40 and 60 under 50, all of colour 0, and that
     // subtree falls in the same frame.
     SetArrivals({{50, 0}, {30, 1}, {60, 0}, {20, 2}, {40, 0}, {70, 1}, {80, 2}, {90, 3}});
-    FrameInput space;
-    space.space = true;
-    for (int i = 0; i < 8; i++) {
-        Frame(16, space);
-        Idle();
-    }
+    AddBalls(8);
     ASSERT_EQ(EndState, StillPlaying);
     ASSERT_EQ(TreeHeight(), 5);
     Settle();
@@ -298,12 +285,7 @@ TEST_F(PlayRules, OnlyAFinishedNormalGameHandsOverItsScore) {
     InitPlay(PracticeGame);
     SkipFadeIn();
     SetArrivals({{10, 0}, {20, 1}, {30, 0}, {40, 1}, {50, 0}, {60, 1}});
-    FrameInput space;
-    space.space = true;
-    for (int i = 0; i < 6; i++) {
-        Frame(16, space);
-        Idle();
-    }
+    AddBalls(6);
     ASSERT_EQ(EndState, GameOver);
     Frame(2000);
     EXPECT_EQ(PlayFade.phase, 2);
@@ -314,10 +296,7 @@ TEST_F(PlayRules, OnlyAFinishedNormalGameHandsOverItsScore) {
     SkipFadeIn();
     SkipCountdown();
     SetArrivals({{10, 0}, {20, 1}, {30, 0}, {40, 1}, {50, 0}, {60, 1}});
-    for (int i = 0; i < 6; i++) {
-        Frame(16, space);
-        Idle();
-    }
+    AddBalls(6);
     ASSERT_EQ(EndState, GameOver);
     int score = Score;
     Frame(2000);
@@ -461,12 +440,7 @@ TEST_F(PlayRules, RotationReachingSixLevelsEndsTheGameInItsFrame) {
     // five levels. A right rotation at the root raises 40 and sinks the chain
     // one level, no three alike anywhere.
     SetArrivals({{50, 0}, {40, 1}, {60, 2}, {70, 3}, {80, 0}, {90, 1}});
-    FrameInput space;
-    space.space = true;
-    for (int i = 0; i < 6; i++) {
-        Frame(16, space);
-        Idle();
-    }
+    AddBalls(6);
     ASSERT_EQ(TreeHeight(), 5);
     Settle();
     FrameInput right;

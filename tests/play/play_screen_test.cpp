@@ -10,16 +10,6 @@ namespace {
 
 class PlayScreen : public PlayFixture {
 protected:
-    // Calls the balls in one by one with Space (practice or normal game).
-    void AddBalls(int count) {
-        FrameInput space;
-        space.space = true;
-        for (int i = 0; i < count; i++) {
-            Frame(16, space);
-            Idle();
-        }
-    }
-
     void StartNormalGame() {
         InitPlay(NormalGame);
         SetArrivals(Arrivals());
