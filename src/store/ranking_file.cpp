@@ -110,47 +110,78 @@ bool WriteRankingFile() {
 
 }  // namespace
 
-void LoadRanking() {
-    PlatformFile file = PlatformCalls.fileOpen(RankingFileName, PlatformOpenRead);
-    if (file == PlatformInvalidFile) {
-        if (PlatformCalls.fileExists(RankingFileName)) {
-            UseDefaultForUnreadableFile(RankingMessage::ReadFailed);
-            return;
-        }
-        // First run, or the file was removed: no message unless the new one
-        // cannot be written. Should a file be there after all, the save keeps it.
-        RankingKeepOldFile = true;
-        ResetRanking();
-        return;
-    }
+namespace {
 
+enum class RankingFileState { Missing, Unreadable, SizeUnknown, Damaged, Valid };
+
+// Reads the named file into RankingData and checks it; RankingData is plain
+// and sealed only when the file is valid.
+RankingFileState ReadRankingFile(const char* name) {
+    PlatformFile file = PlatformCalls.fileOpen(name, PlatformOpenRead);
+    if (file == PlatformInvalidFile) {
+        return PlatformCalls.fileExists(name) ? RankingFileState::Unreadable : RankingFileState::Missing;
+    }
     // The full 64-bit size: a file of 4 GiB + 352 bytes is not a ranking.
     int64_t size = 0;
     if (PlatformCalls.fileSize(file, &size) == 0) {
         PlatformCalls.fileClose(file);
-        UseDefaultForUnreadableFile(RankingMessage::Damaged);
-        return;
+        return RankingFileState::SizeUnknown;
     }
     if (size != RankingFileSize) {
         PlatformCalls.fileClose(file);
-        ReplaceDamagedFile();
-        return;
+        return RankingFileState::Damaged;
     }
-
     uint32_t got = 0;
     bool read = PlatformCalls.fileRead(file, &RankingData, RankingFileSize, &got) != 0 && got == RankingFileSize;
     PlatformCalls.fileClose(file);
     if (!read) {
-        UseDefaultForUnreadableFile(RankingMessage::ReadFailed);
-        return;
+        return RankingFileState::Unreadable;
     }
-
     DecryptRankingTable();
     if (!VerifyRankingTable() || !RankingIsOrdered()) {
-        ReplaceDamagedFile();
-        return;
+        return RankingFileState::Damaged;
     }
-    RankingKeepOldFile = false;
+    return RankingFileState::Valid;
+}
+
+// A save that replaced a damaged file moves it to ranking.dat.bak before it
+// renames the new file in; a program killed between the two leaves no
+// ranking.dat but a whole, valid ranking.dat.tmp. That new ranking is put in
+// place rather than lost. A temp file that is not valid is left alone.
+bool RecoverInterruptedSave() {
+    if (ReadRankingFile(RankingTempFileName) != RankingFileState::Valid) {
+        return false;
+    }
+    return PlatformCalls.fileRename(RankingTempFileName, RankingFileName) != 0;
+}
+
+}  // namespace
+
+void LoadRanking() {
+    switch (ReadRankingFile(RankingFileName)) {
+        case RankingFileState::Valid:
+            RankingKeepOldFile = false;
+            return;
+        case RankingFileState::Missing:
+            if (RecoverInterruptedSave()) {
+                RankingKeepOldFile = false;
+                return;
+            }
+            // First run, or the file was removed: no message unless the new one
+            // cannot be written. Should a file be there after all, the save keeps it.
+            RankingKeepOldFile = true;
+            ResetRanking();
+            return;
+        case RankingFileState::Unreadable:
+            UseDefaultForUnreadableFile(RankingMessage::ReadFailed);
+            return;
+        case RankingFileState::SizeUnknown:
+            UseDefaultForUnreadableFile(RankingMessage::Damaged);
+            return;
+        case RankingFileState::Damaged:
+            ReplaceDamagedFile();
+            return;
+    }
 }
 
 bool SaveRanking() {

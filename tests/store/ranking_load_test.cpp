@@ -216,3 +216,38 @@ TEST_F(RankingStoreTest, FailedCloseAfterAGoodReadStillLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save that replaced a damaged file and was cut off between its two renames
+// leaves no ranking.dat, the damaged file in .bak and the whole new one in
+// .tmp: the next load puts the new one in place.
+TEST_F(RankingStoreTest, SaveCutBetweenItsRenamesIsRecoveredFromTheTempFile) {
+    Bytes saved = MakeRankingFile(SampleRows(), BuildRankingKey());
+    Bytes damaged(RankingFileSize, 0x5A);
+    memfs::Files["ranking.dat.tmp"] = saved;
+    memfs::Files["ranking.dat.bak"] = damaged;
+    LoadRanking();
+    ExpectMessages({});
+    EXPECT_TRUE(SameRows(SampleRows(), RankingData));
+    EXPECT_EQ(saved, FileOf("ranking.dat"));
+    EXPECT_FALSE(HasFile("ranking.dat.tmp"));
+    EXPECT_EQ(damaged, FileOf("ranking.dat.bak"));
+}
+
+// A temp file that is not a whole, valid ranking (a save cut while writing)
+// is not taken: the default ranking is written, and the kept file stays.
+TEST_F(RankingStoreTest, BrokenTempFileIsNotTaken) {
+    Bytes saved = MakeRankingFile(SampleRows(), BuildRankingKey());
+    Bytes cut(saved.begin(), saved.begin() + 200);
+    Bytes kept(RankingFileSize, 0x5A);
+    memfs::Files["ranking.dat.tmp"] = cut;
+    memfs::Files["ranking.dat.bak"] = kept;
+    LoadRanking();
+    ExpectMessages({});
+    EXPECT_TRUE(SameTable(DefaultTableSealed(), RankingData));
+    EXPECT_EQ(DefaultFile(), FileOf("ranking.dat"));
+    EXPECT_EQ(kept, FileOf("ranking.dat.bak"));
+}
+
+}  // namespace
