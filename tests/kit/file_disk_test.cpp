@@ -22,7 +22,9 @@ protected:
         ASSERT_NE(file, nullptr);
     }
     void TearDown() override {
-        if (file) EXPECT_EQ(KitFileClose(file), 0);
+        if (file) {
+            EXPECT_EQ(KitFileClose(file), 0);
+        }
     }
 
     FileTestFolder dir;
