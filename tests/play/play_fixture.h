@@ -109,6 +109,15 @@ protected:
         }
     }
 
+    // A frame with these buttons pressed at (x, y).
+    std::set<int> ClickAt(int x, int y, int buttons) {
+        FrameInput click;
+        click.buttons = buttons;
+        click.mouseX = x;
+        click.mouseY = y;
+        return Frame(16, click);
+    }
+
     // Lets every glide finish so that the hit test sees the balls' places.
     void Settle() { Frame(300); }
 

@@ -145,16 +145,11 @@ TEST_F(PlayRules, PauseMenuFreezesAndItsButtonsWork) {
 
     // A click beside the buttons does nothing; resume closes the menu without
     // advancing its own frame.
-    FrameInput click;
-    click.buttons = 1;
-    click.mouseX = 300;
-    click.mouseY = 200;
-    EXPECT_EQ(Frame(16, click), Effects{});
+    EXPECT_EQ(ClickAt(300, 200, 1), Effects{});
     EXPECT_TRUE(Paused);
     Idle();
-    click.mouseX = 270;  // the right edge counts, one pixel beyond the picture
-    click.mouseY = 220;
-    EXPECT_EQ(Frame(16, click), Effects{SoundPause});
+    // The right and bottom edges count, one pixel beyond the picture.
+    EXPECT_EQ(ClickAt(270, 220, 1), Effects{SoundPause});
     EXPECT_FALSE(Paused);
     EXPECT_EQ(NextBallTimer, 1500);
 
@@ -188,11 +183,7 @@ TEST_F(PlayRules, GameLeftThroughThePauseMenuKeepsTheResultScore) {
     FrameInput escape;
     escape.escape = true;
     Frame(16, escape);
-    FrameInput click;
-    click.buttons = 1;
-    click.mouseX = 370;
-    click.mouseY = 180;
-    Frame(16, click);
+    ClickAt(370, 180, 1);
     Frame(1000);
     Frame(1);
     EXPECT_EQ(ResultScore, 777);
@@ -206,11 +197,7 @@ TEST_F(PlayRules, BothButtonsInOneFrameRotateTheSameBallTwice) {
     Settle();
     // Left rotation at 50 raises 70; the right rotation finds 50 again (the
     // layout is still the previous frame's) and raises its new left child 30.
-    FrameInput both;
-    both.buttons = 3;
-    both.mouseX = 320;
-    both.mouseY = 30;
-    EXPECT_EQ(Frame(16, both), Effects{SoundRotate});
+    EXPECT_EQ(ClickAt(320, 30, 3), Effects{SoundRotate});
     ASSERT_NE(TreeRoot, nullptr);
     EXPECT_EQ(TreeRoot->key, 70);
     ASSERT_NE(TreeRoot->left, nullptr);
@@ -267,11 +254,7 @@ TEST_F(PlayRules, HeightIsMeasuredAfterTheFramesMatches) {
     ASSERT_EQ(EndState, StillPlaying);
     ASSERT_EQ(TreeHeight(), 5);
     Settle();
-    FrameInput right;
-    right.buttons = 2;
-    right.mouseX = 320;
-    right.mouseY = 30;
-    Effects effects = Frame(16, right);
+    Effects effects = ClickAt(320, 30, 2);
     EXPECT_TRUE(effects.count(SoundRotate));
     EXPECT_TRUE(effects.count(SoundDrop));
     EXPECT_FALSE(effects.count(SoundBomb));
@@ -443,11 +426,7 @@ TEST_F(PlayRules, RotationReachingSixLevelsEndsTheGameInItsFrame) {
     AddBalls(6);
     ASSERT_EQ(TreeHeight(), 5);
     Settle();
-    FrameInput right;
-    right.buttons = 2;
-    right.mouseX = 320;
-    right.mouseY = 30;
-    Effects effects = Frame(16, right);
+    Effects effects = ClickAt(320, 30, 2);
     EXPECT_TRUE(effects.count(SoundRotate));
     EXPECT_TRUE(effects.count(SoundBomb));
     EXPECT_EQ(TreeHeight(), 6);
