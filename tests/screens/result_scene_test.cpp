@@ -1,6 +1,7 @@
 // The result scene's placement, name entry, hit boxes, fades and commit.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -286,6 +287,41 @@ TEST_F(ResultScene, NotPlacedButtons) {
         EXPECT_EQ(FromResult, c.choice == ResultToRanking);
         LoadRanking();
         EXPECT_EQ(RankingData.entries[9].score, 100) << "nothing written";
+    }
+}
+
+// A forged file, sealed with the build's key, holding the widest values: it
+// loads, the scene places and commits against it and draws, with nothing read
+// or written out of bounds.
+TEST_F(ResultScene, ForgedRankingWithTheWidestValues) {
+    RankingTable rows = RowsWithScores({INT_MAX, INT_MAX, 5, 4, 3, 2, 1, 0, -1, INT_MIN});
+    for (int i = 0; i < RankingRowCount; i++) {
+        RankingEntry& e = rows.entries[i];
+        e.year = i % 2 ? INT_MIN : INT_MAX;
+        e.month = e.day = e.hour = e.minute = e.second = 255;
+        for (int k = 0; k < RankingNameLength; k++) e.name[k] = static_cast<uint8_t>(237 + (i + k) % 19);
+    }
+    struct Case {
+        int score;
+        int rank;
+    };
+    const Case cases[] = {{INT_MAX, 0}, {INT_MIN, 9}, {-2, 9}};
+    for (const Case& c : cases) {
+        WriteRankingRows(rows);
+        EnterResult(c.score);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(ResultRank, c.rank) << c.score;
+        TypeCode(236);
+        EXPECT_EQ(Click(580, SideY(5)), Pressed);
+        Frame(500);
+        LoadRanking();
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(RankingData.entries[c.rank].score, c.score);
+        EXPECT_EQ(RankingData.entries[c.rank].name[0], 236);
+        SetScene(SceneRanking);
+        InitRankingScreen();
+        Frame(RankingFadeInDuration);
+        Frame(0);
     }
 }
 
