@@ -20,6 +20,8 @@ from images_play import (make_bar, make_circle, make_clear, make_count,  # noqa:
                          make_demoplay, make_gameover, make_pause)
 from images_shared import make_back, make_button, make_icon, make_num  # noqa: E402
 from images_title import make_title                     # noqa: E402
+from images_menus import (make_omake, make_omake_main_frame,  # noqa: E402
+                          make_omake_title_frame)
 
 
 def main():
@@ -40,6 +42,9 @@ def main():
         ("demoplay.png", make_demoplay()),  # sign during the demo
         ("bar.png", make_bar()),            # the ball timer bar, empty and full
         ("title.png", make_title()),        # the game's name on the title screen
+        ("omake.png", make_omake()),        # the bonus pages' heading
+        ("omaketitleframe.png", make_omake_title_frame(back)),  # behind a bonus page's title
+        ("omakemainframe.png", make_omake_main_frame(back)),    # behind its ten lines
     ]
     for name, img in pictures:
         save(img, os.path.join(out, name))
