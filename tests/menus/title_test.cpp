@@ -229,6 +229,14 @@ TEST_F(Title, IdleFrameMatchesItsReference) {
     ExpectFrameMatchesReference("title_idle");
 }
 
+TEST_F(Title, WorksWithoutItsPicture) {
+    TitleImage = -1;
+    EnterIdle();
+    Idle();
+    EXPECT_EQ(Frame(16, ClickAt(320, 400)), Effects{SoundButtonPress});
+    EXPECT_EQ(TitleChoice, SceneBonusSetup);
+}
+
 TEST_F(Title, ALongStallDoesNotWrapTheClocks) {
     InitTitle();
     Frame(0x7FFFFFFF);
