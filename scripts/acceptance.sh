@@ -174,7 +174,7 @@ result_placed() { art result.png 220 0 && art smallkbd.png 15 225 && art bigkbd.
 ranking_from_result() { art ranking.png 200 0 && button 0 140 435 && button 0 350 435; }
 tutorial() {
   if [ -f "$art_dir/tutorialframe.png" ]; then
-    play_line && art tutorialframe.png 150 310 0 0 20 10000
+    play_line && art tutorialframe.png 150 310 0 0 8 128
   else
     play_line
   fi
