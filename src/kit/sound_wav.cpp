@@ -9,11 +9,13 @@
 
 namespace {
 // SDL by default plays a truncated file up to its last whole block and looks
-// for chunks past a zero RIFF size; a file that lies about its sizes is refused
-// here instead, and the chunks end where the RIFF size says. A compressed
-// file's fact chunk gives its exact length (its last block is padded).
+// for chunks past a zero RIFF size; a file whose chunks run past its end is
+// refused here instead, and the chunks end where the RIFF size says or at the
+// end of the file when that is sooner (recorders that stream leave the RIFF
+// size too big). A compressed file's fact chunk gives its exact length (its
+// last block is padded).
 void SetWaveReading() {
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "force");
     SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "truncate");
 }

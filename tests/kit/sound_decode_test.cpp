@@ -163,6 +163,12 @@ TEST(WaveDecode, UnknownChunksOfOddLengthAroundTheDataAreSkipped) {
     ASSERT_EQ(d.rc, 0);
     ASSERT_EQ(d.frames, 10);
     EXPECT_NEAR(d.samples[18], 9000, 1);
+    // A RIFF size past the end of the file, as recorders that stream leave it.
+    for (uint32_t riff : {0xFFFFFFFFu, static_cast<uint32_t>(file.size() + 1000)}) {
+        std::string unfinished = file;
+        unfinished.replace(4, 4, Le32Bytes(riff));
+        EXPECT_EQ(Decode(unfinished).frames, 10) << riff;
+    }
 }
 
 TEST(WaveDecode, MalformedFilesAreRefused) {
