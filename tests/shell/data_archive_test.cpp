@@ -1,6 +1,6 @@
 // The game from data.arc: the build's archive of data/ beside the executable,
-// with no loose data folder, loads every picture and sound from it and draws
-// the same title frame as the game on the loose folder.
+// with no loose data folder, loads every picture, sound and script from it and
+// draws the same title frame as the game on the loose folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "archive/archive_table.h"
 #include "common/game/game_runner.h"
 #include "kit/kit_headless.h"
+#include "menus/bonus.h"
 #include "platform/platform.h"
 #include "shell/common_images.h"
 #include "shell/sound_bank.h"
@@ -48,6 +49,7 @@ struct Loaded {
     bool allImages = true;
     bool allSounds = true;
     int filesLeftOpen = -1;
+    std::string bonusTexts;  // the six bonus pages, as the line reader read them
 };
 
 // Runs the game as if its executable lay in folder, until the title stands.
@@ -78,7 +80,9 @@ Loaded RunFrom(const std::string& folder) {
                 for (int d : DigitImages) out.allImages = out.allImages && d != -1;
                 for (unsigned id = 0; id < 10; id++) out.allSounds = out.allSounds && GetSoundEffectHandle(id) != -1;
                 out.allSounds = out.allSounds && GetCurrentMusic() != -1;
+                out.allImages = out.allImages && BonusImage != -1 && BonusMainFrameImage != -1;
                 out.filesLeftOpen = OpenFileCount;
+                out.bonusTexts.assign(reinterpret_cast<const char*>(BonusPages), sizeof BonusPages);
             }
         },
         151);
@@ -105,6 +109,9 @@ TEST(DataArchive, GamePlaysFromDataArcAsFromLooseFiles) {
     EXPECT_TRUE(fromArchive.allSounds);
     EXPECT_EQ(fromArchive.filesLeftOpen, 0);
     EXPECT_TRUE(fromArchive.title == fromLoose.title) << "the title frame differs";
+    // The scripts: the bonus pages read line by line from the archive.
+    ASSERT_NE(fromLoose.bonusTexts[0], 0);
+    EXPECT_TRUE(fromArchive.bonusTexts == fromLoose.bonusTexts);
     // The archive answered for data\: its folder is the one cached.
     EXPECT_NE(std::string(CachedArchivePath).find("DATA.ARC"), std::string::npos);
 
