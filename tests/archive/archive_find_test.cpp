@@ -14,6 +14,7 @@
 #include "archive/archive_find.h"
 #include "archive/archive_names.h"
 #include "archive/archive_paths.h"
+#include "archive/archive_slots.h"
 #include "archive_fixture.h"
 
 namespace {
@@ -197,6 +198,23 @@ TEST_F(ArchiveSearch, ASearchHoldsItsArchiveUntilItCloses) {
     EXPECT_EQ(ArchiveLayerFindNext(0, nullptr), -1);
     EXPECT_EQ(ArchiveLayerFindClose(-1), -1);
     EXPECT_EQ(ArchiveLayerFindClose(0), -1);
+}
+
+// The kit reaches the searches through its table of file functions.
+TEST_F(ArchiveSearch, TheKitsTableLeadsToTheSearchSlots) {
+    FileFunctions saved = FileFunctionTable;
+    InstallArchiveFileLayer();
+    Write(3);
+    FileFindData found;
+    intptr_t h = FileFunctionTable.findFirst(Path("se/*.wav").c_str(), &found);
+    ASSERT_NE(h, -1);
+    EXPECT_STREQ(found.name, "drop.wav");
+    EXPECT_EQ(found.sizeLow, 5000u);
+    EXPECT_EQ(RefCountOfData(), 1);
+    EXPECT_EQ(FileFunctionTable.findNext(h, &found), -1);
+    EXPECT_EQ(FileFunctionTable.findClose(h), 0);
+    EXPECT_EQ(RefCountOfData(), 0);
+    FileFunctionTable = saved;
 }
 
 TEST_F(ArchiveSearch, FallsBackToTheDiskWhereNoArchiveStandsIn) {

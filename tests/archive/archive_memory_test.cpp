@@ -15,6 +15,7 @@
 #include "archive/archive_find.h"
 #include "archive/archive_memory.h"
 #include "archive/archive_paths.h"
+#include "archive/archive_slots.h"
 #include "archive/block_compression.h"
 #include "archive_fixture.h"
 
@@ -295,15 +296,24 @@ TEST_F(ArchiveByPath, ReleaseClosesOnlyArchivesNoOneHolds) {
     ASSERT_NE(EntryOf(searched), nullptr);
     EXPECT_EQ(EntryOf(searched)->refCount, 1);
 
-    // A release that no preload balances takes nothing the search holds, and
-    // the search goes on reading the archive's tables.
+    // A release that no preload balances takes nothing the search or an open
+    // file holds: the search goes on reading the archive's tables, the file
+    // its data.
+    int file = ArchiveLayerOpen((dir.path + "/data/image/balls.png").c_str(), 0, 1, 0);
+    ASSERT_NE(file, 0);
+    EXPECT_EQ(EntryOf(searched)->refCount, 2);
+    EXPECT_EQ(ReleaseArchiveFile(searched.c_str()), 0);
     EXPECT_EQ(ReleaseArchiveFile(searched.c_str()), 0);
     EXPECT_EQ(ReleaseArchiveFile(searched.c_str()), 0);
     ASSERT_NE(EntryOf(searched), nullptr);
-    EXPECT_EQ(EntryOf(searched)->refCount, 1);
+    EXPECT_EQ(EntryOf(searched)->refCount, 2);
     ASSERT_EQ(ArchiveLayerFindNext(search, &found), 0);
     EXPECT_STREQ(found.name, "..");
     EXPECT_EQ(ArchiveLayerFindClose(search), 0);
+    std::vector<uint8_t> balls(777);
+    EXPECT_EQ(ArchiveLayerRead(balls.data(), 777, 1, file), 1);
+    EXPECT_EQ(balls, RandomBytes(777, 2));
+    EXPECT_EQ(ArchiveLayerClose(file), 0);
     EXPECT_EQ(EntryOf(searched)->refCount, 0);
     EXPECT_EQ(ReleaseArchiveFile(searched.c_str()), 0);
     EXPECT_EQ(EntryOf(searched), nullptr);
