@@ -15,7 +15,7 @@
 #include "archive/archive_names.h"
 #include "archive/archive_paths.h"
 #include "archive/archive_slots.h"
-#include "archive_fixture.h"
+#include "archive_layer_fixture.h"
 
 namespace {
 
@@ -35,28 +35,11 @@ using Names = std::vector<std::string>;
 
 // An archive data.arc in a fresh folder, found through the lookup by every
 // path below <folder>/data; the layer's table and cache start empty.
-class ArchiveSearch : public ::testing::Test {
+class ArchiveSearch : public ArchiveLayerTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        EnterArchiveLayerLock();
-        EmptyArchiveTable();
-        LeaveArchiveLayerLock();
-        CachedPrefixLength = 0;
-        SetArchiveKeyText(nullptr);
-    }
-
     void Write(int version, const std::vector<ArchiveInputFile>& files = FindFiles(),
-               const std::function<void(std::vector<uint8_t>&, const ArchiveLayout&)>& damage = nullptr) {
-        ArchiveWriterOptions options;
-        options.version = version;
-        std::vector<uint8_t> image;
-        ArchiveLayout layout;
-        ASSERT_EQ(BuildArchiveImage(files, options, &image, &layout), 0);
-        if (damage) damage(image, layout);
-        ScrambleArchiveImage(&image, options);
-        ASSERT_EQ(WriteBytesToFile(dir.File("data.arc"), image), 0);
+               const Damage& damage = nullptr) {
+        WriteArchive("data.arc", files, version, damage);
     }
 
     std::string Path(const std::string& inside) const { return dir.path + "/data/" + inside; }
@@ -85,13 +68,9 @@ protected:
     }
 
     int RefCountOfData() {
-        char full[FullPathSize];
-        EXPECT_EQ(MakeFullPath((dir.path + "/data.arc").c_str(), full), 0);
-        int index = FindOpenArchiveByPath(full);
-        return index < 0 ? -1 : OpenArchiveTable[index]->refCount;
+        ArchiveTableEntry* entry = EntryOf(dir.path + "/data.arc");
+        return entry ? entry->refCount : -1;
     }
-
-    TempFolder dir;
 };
 
 TEST_F(ArchiveSearch, ListsDirectoriesInTableOrderInEveryVersion) {

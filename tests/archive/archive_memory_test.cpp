@@ -17,7 +17,7 @@
 #include "archive/archive_paths.h"
 #include "archive/archive_slots.h"
 #include "archive/block_compression.h"
-#include "archive_fixture.h"
+#include "archive_layer_fixture.h"
 
 namespace {
 
@@ -174,32 +174,11 @@ TEST(ArchiveInMemory, RangesOutsideTheImageAreRefused) {
     }
 }
 
-class ArchiveByPath : public ::testing::Test {
+class ArchiveByPath : public ArchiveLayerTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        EnterArchiveLayerLock();
-        EmptyArchiveTable();
-        LeaveArchiveLayerLock();
-        CachedPrefixLength = 0;
-        SetArchiveKeyText(nullptr);
-    }
     std::string WriteArchive(const std::string& name, int version = 4) {
-        ArchiveWriterOptions options;
-        options.version = version;
-        std::vector<uint8_t> image;
-        EXPECT_EQ(WriteArchiveImage(SampleFiles(), options, &image), 0);
-        EXPECT_EQ(WriteBytesToFile(dir.File(name), image), 0);
-        return dir.File(name);
+        return ArchiveLayerTest::WriteArchive(name, SampleFiles(), version);
     }
-    static ArchiveTableEntry* EntryOf(const std::string& path) {
-        char full[FullPathSize];
-        if (MakeFullPath(path.c_str(), full) != 0) return nullptr;
-        int index = FindOpenArchiveByPath(full);
-        return index < 0 ? nullptr : OpenArchiveTable[index];
-    }
-    TempFolder dir;
 };
 
 TEST_F(ArchiveByPath, PreloadWithAndWithoutWaiting) {
