@@ -13,6 +13,7 @@
 #include "archive/archive_bytes.h"
 #include "archive/archive_file.h"
 #include "archive/archive_names.h"
+#include "archive/block_compression.h"
 #include "archive_fixture.h"
 
 namespace {
@@ -306,6 +307,15 @@ TEST(ArchiveFile, EdgesOfSoundArchives) {
         EXPECT_EQ(ArchiveFileAtEnd(&file), -1);
         ArchiveFileClose(&file);
     }
+}
+
+TEST(ArchiveFile, NineByteBlockClaimingContentIsDamaged) {
+    // A block with no stream that claims 5 bytes decodes to nothing: that is
+    // damage, not 5 bytes of whatever the buffer held.
+    const uint8_t block[9] = {5, 0, 0, 0, 9, 0, 0, 0, 0xFF};
+    uint8_t out[5];
+    EXPECT_EQ(DecompressBlock(block, out), DecompressBlockDamaged);
+    EXPECT_EQ(DecompressBlock(block, nullptr), 5u);  // the size query still answers
 }
 
 TEST(ArchiveFile, ArchiveCutShortAfterTheOpen) {

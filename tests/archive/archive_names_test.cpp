@@ -311,6 +311,12 @@ TEST(ArchiveNames, DamagedRecordsFailWhereTheyAreUsed) {
             EXPECT_EQ(Dir(&a.record), "error -1");
         }
     }
+    {   // A root claiming 0xFFFFFFFF entries has none that can be read, at once.
+        OpenImage a;
+        Open(&a, TreeFiles(), put(p.rootDir + 8, 0xFFFFFFFFu));
+        EXPECT_EQ(FindArchiveFile(&a.record, "MISSING"), nullptr);
+        EXPECT_EQ(ChangeArchiveDir(&a.record, "IMAGE", 1, nullptr), -1);
+    }
     {   // A subdirectory record leading back to the root: lookups stay bounded.
         OpenImage a;
         Open(&a, TreeFiles(), put(p.imageRecord + 32, 0));
