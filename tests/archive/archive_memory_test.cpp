@@ -206,6 +206,31 @@ TEST_F(ArchiveByPath, PreloadWithAndWithoutWaiting) {
     }
 }
 
+// Each operation on the image first completes a pending preload.
+TEST_F(ArchiveByPath, ImageOperationsWaitForThePreload) {
+    std::string path = WriteArchive("pre.arc", 3);
+    const std::function<void(ArchiveRecord*)> operations[] = {
+        [](ArchiveRecord* r) { EXPECT_NE(GetArchiveImage(r), nullptr); },
+        [](ArchiveRecord* r) {
+            EXPECT_EQ(LocateArchiveFileData(r, "image/title.png", nullptr, nullptr), 0);
+        },
+        [](ArchiveRecord* r) {
+            std::vector<uint8_t> title(10);
+            EXPECT_EQ(ReadArchiveFileWhole(r, "image/title.png", title.data(), 10), 0);
+            EXPECT_EQ(title, RandomBytes(10, 3));
+        },
+    };
+    for (const auto& operation : operations) {
+        ArchiveRecord record = {};
+        ASSERT_EQ(OpenArchivePreloaded(&record, path.c_str(), nullptr, 1), 0);
+        ASSERT_EQ(record.preloadPending, 1);
+        operation(&record);
+        EXPECT_EQ(record.preloadPending, 0);
+        EXPECT_EQ(record.preloadFile, nullptr);
+        CloseArchiveRecord(&record);
+    }
+}
+
 // The contrast that shows the watch sees reads: an archive kept on disk reads
 // its file for every whole-file read.
 TEST_F(ArchiveByPath, ArchiveOnDiskReadsItsFile) {
