@@ -215,6 +215,10 @@ TEST_F(ArchiveSearch, FallsBackToTheDiskWhereNoArchiveStandsIn) {
     ASSERT_EQ(WriteBytesToFile(dir.File("data/loose.txt"), {1}), 0);
     EXPECT_EQ(List(Path("loose.txt")), Names{});
     EXPECT_EQ(List(Path("readme.txt")), (Names{"readme.txt"}));
+    // Not even when loose files come first for opening.
+    SetArchiveFolderFirst(1);
+    EXPECT_EQ(List(Path("*.txt")), (Names{"readme.txt"}));
+    SetArchiveFolderFirst(0);
 }
 
 // Directly inside an open archive: the directory part never moves the
