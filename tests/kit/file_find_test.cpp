@@ -185,6 +185,23 @@ TEST(FileTime, RefusesTimesNoDateHolds) {
     EXPECT_EQ(KitFileTimeToDate(0, nullptr), -1);
 }
 
+// The kit's local date is the clock's, through the same conversion.
+TEST(FileTime, LocalDateIsTheClocksNow) {
+    ZoneScope zone("JST-9");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        time_t before = time(nullptr);
+        DateRecord got;
+        ASSERT_EQ(QueryLocalDateTime(&got), 0);
+        if (time(nullptr) != before) continue;  // a second passed in between
+        struct tm local;
+        ASSERT_NE(localtime_r(&before, &local), nullptr);
+        const DateRecord expected = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                     local.tm_hour, local.tm_min, local.tm_sec};
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0);
+        return;
+    }
+}
+
 TEST(FileTime, FromUnixTime) {
     EXPECT_EQ(KitFileTimeFromUnix(0, 0), Unix1970);
     EXPECT_EQ(KitFileTimeFromUnix(1, 250), Unix1970 + TicksPerSecond + 2);
