@@ -203,6 +203,9 @@ int FindCloseInArchive(intptr_t state) {
 }
 
 intptr_t ArchiveLayerFindFirst(const char* pattern, FileFindData* out) {
+    // No pattern names nothing (the lookup would take it for the current
+    // directory).
+    if (!pattern) return -1;
     LayerFindHandle* h = static_cast<LayerFindHandle*>(KitAlloc(sizeof(LayerFindHandle)));
     if (!h) return -1;
     std::memset(h, 0, sizeof *h);

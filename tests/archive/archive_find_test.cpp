@@ -172,6 +172,7 @@ TEST_F(ArchiveSearch, ASearchHoldsItsArchiveUntilItCloses) {
     EXPECT_EQ(ArchiveLayerFindNext(b, nullptr), 0);  // ".."
     EXPECT_EQ(ArchiveLayerFindClose(b), 0);
     EXPECT_EQ(RefCountOfData(), 0);
+    EXPECT_EQ(ArchiveLayerFindFirst(nullptr, nullptr), -1);
     // The handles no search has.
     EXPECT_EQ(ArchiveLayerFindNext(-1, nullptr), -1);
     EXPECT_EQ(ArchiveLayerFindNext(0, nullptr), -1);
