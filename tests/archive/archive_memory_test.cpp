@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,49 @@ TEST_F(ArchiveByPath, HasFileFindsTheTableEntryOfTheLookup) {
     EXPECT_EQ(ArchiveHasFile(tooLong.c_str(), "readme.txt"), -1);
     EXPECT_EQ(IsArchivePreloaded(tooLong.c_str()), 0);
     EXPECT_EQ(ReleaseArchiveFile(tooLong.c_str()), 0);
+}
+
+// Threads that search, open files and preload and release archives at once:
+// the lock keeps the table and the reference counts whole.
+TEST_F(ArchiveByPath, SearchesOpensAndReleasesOnManyThreads) {
+    std::string data = WriteArchive("data.arc");
+    std::string other = WriteArchive("other.arc");
+    const std::string pattern = dir.path + "/data/image/*";
+    const std::string file = dir.path + "/data/image/balls.png";
+    const std::vector<uint8_t> balls = RandomBytes(777, 2);
+    std::vector<int> failures(4, 0);
+    auto work = [&](int t) {
+        for (int i = 0; i < 200; i++) {
+            if (t == 3) {
+                if (PreloadArchiveFile(other.c_str(), i & 1) != 0) failures[t]++;
+                if (ArchiveHasFile(data.c_str(), "readme.txt") != 1) failures[t]++;
+                if (ReleaseArchiveFile(other.c_str()) != 0) failures[t]++;
+                continue;
+            }
+            FileFindData found;
+            intptr_t h = ArchiveLayerFindFirst(pattern.c_str(), &found);
+            if (h == -1) {
+                failures[t]++;
+                continue;
+            }
+            int count = 1;
+            while (ArchiveLayerFindNext(h, &found) == 0) count++;
+            if (count != 5) failures[t]++;
+            int f = ArchiveLayerOpen(file.c_str(), 0, 1, 0);
+            std::vector<uint8_t> bytes(777);
+            if (f == 0 || ArchiveLayerRead(bytes.data(), 777, 1, f) != 1 || bytes != balls) failures[t]++;
+            if (f != 0) ArchiveLayerClose(f);
+            ArchiveLayerFindClose(h);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++) threads.emplace_back(work, t);
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+    // data.arc may have gone with the last release, whenever no one held it.
+    ArchiveTableEntry* left = EntryOf(data);
+    EXPECT_TRUE(left == nullptr || left->refCount == 0);
+    EXPECT_EQ(EntryOf(other), nullptr);
 }
 
 }  // namespace
