@@ -1,10 +1,11 @@
 // Fuzzes searches and whole-file reads over an archive built from the input:
-// the input is an archive's plain bytes (scrambled here, so that mutations
-// reach its structure), opened in memory and on disk. Every directory the
-// searches report is searched in turn, every file they report is located and
-// read whole, with patterns that exercise the wildcard rules. Nothing may
-// crash or overrun, a located range must lie inside the image, and the image
-// must come back byte for byte when the record is closed.
+// a choice byte, then an archive's plain bytes (scrambled here, so that
+// mutations reach its structure). The archive is opened in memory, and on disk
+// or preloaded as the choice byte says. Every directory the searches report is
+// searched in turn and every file they report is located and read whole, with
+// patterns that exercise the wildcard rules. Nothing may crash or overrun, a
+// located range must lie inside the image, and the image must come back byte
+// for byte when the record is closed.
 #include <unistd.h>
 
 #include <cstddef>
@@ -115,15 +116,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (image != stored) std::abort();
 
-    if (choice & 0x80) {
+    // On disk, or preloaded (read whole into a buffer of its own).
+    if (choice & 0xC0) {
         FILE* f = std::fopen(TempPath().c_str(), "wb");
         if (!f) return 0;
         if (!stored.empty()) std::fwrite(stored.data(), 1, stored.size(), f);
         std::fclose(f);
-        ArchiveRecord disk = {};
-        if (OpenArchiveOnDisk(&disk, TempPath().c_str(), FuzzKey) == 0) {
-            Explore(&disk, choice);
-            CloseArchiveRecord(&disk);
+        ArchiveRecord other = {};
+        int opened = (choice & 0x80) ? OpenArchiveOnDisk(&other, TempPath().c_str(), FuzzKey)
+                                     : OpenArchivePreloaded(&other, TempPath().c_str(), FuzzKey, choice & 1);
+        if (opened == 0) {
+            Explore(&other, choice);
+            CloseArchiveRecord(&other);
         }
     }
     return 0;
