@@ -79,6 +79,8 @@ int ArchiveLayerOpen(const char* path, int cacheFlag, int ignored, int asyncFlag
         KitWriteLog(TooManyFilesLog);
         return 0;
     }
+    // Fewer than OpenFileLimit entries are taken (the count, kept under the
+    // lock, says so): a free slot exists.
     int slot = 0;
     while (OpenFileTable[slot]) slot++;
     OpenFileEntry* entry = static_cast<OpenFileEntry*>(KitAlloc(sizeof(OpenFileEntry)));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/archive_paths.h"
@@ -67,6 +68,10 @@ protected:
     static std::vector<uint8_t> ReadBack(int handle, size_t most = 100000) {
         std::vector<uint8_t> out(most);
         int n = ArchiveLayerRead(out.data(), 1, static_cast<uint32_t>(most), handle);
+        // As the kit does: a deferred read's bytes are final once the idle
+        // test has said so.
+        while (ArchiveLayerIsReady(handle) == 0) {
+        }
         out.resize(n > 0 ? static_cast<size_t>(n) : 0);
         return out;
     }
@@ -235,6 +240,29 @@ TEST_F(SlotsTest, LoadWholeFile) {
     EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 10), Ten);
     EXPECT_EQ(LoadWholeFile(In("image/packed.bin").c_str(), buffer.data(), 64), 5000);
     EXPECT_EQ(OpenFileCount, 0);
+}
+
+TEST_F(SlotsTest, OpensAndClosesFromManyThreads) {
+    // Opens and closes take the layer's lock; reads work on their own handle.
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; t++) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 150; k++) {
+                bool packed = (k + t) % 2 == 0;
+                int h = ArchiveLayerOpen(In(packed ? "image/packed.bin" : "ten.bin").c_str(), 0, 1, k % 3 == 0);
+                if (h == 0 || ReadBack(h) != (packed ? Packed : Ten)) failures[t]++;
+                if (ArchiveLayerClose(h) != 0) failures[t]++;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
+    EXPECT_EQ(OpenFileCount, 0);
+    int index = FindOpenArchiveByPath(CachedArchivePath);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(OpenArchiveTable[index]->refCount, 0);
+    EXPECT_EQ(OpenArchiveCount, 1);
 }
 
 TEST_F(SlotsTest, InstalledIntoTheKit) {
