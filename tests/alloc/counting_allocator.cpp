@@ -5,6 +5,7 @@
 // the headless kit, and other threads are not the frame loop.
 #include "counting_allocator.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <malloc.h>
 #include <pthread.h>
@@ -34,6 +35,8 @@ constexpr int OwnFrames = 3;  // Keep, Note and the allocator itself
 
 std::atomic<bool> Counting{false};
 std::atomic<long> Count{0};
+std::atomic<long> SetAsideCount{0};
+void* SetAsideFunction = nullptr;
 pthread_t CountedThread;
 thread_local int Paused = 0;
 thread_local int InsideCount = 0;  // backtrace itself may allocate
@@ -53,9 +56,24 @@ void* Place(void* const* stack, int size) {
     return nullptr;
 }
 
+// Whether a frame of the stack lies in the function set aside.
+bool InSetAside(void* const* stack, int size) {
+    if (SetAsideFunction == nullptr) return false;
+    for (int i = OwnFrames; i < size; ++i) {
+        Dl_info info;
+        if (dladdr(stack[i], &info) != 0 && info.dli_saddr == SetAsideFunction) return true;
+    }
+    return false;
+}
+
 void Keep() {
     void* stack[StackDepth];
     int size = backtrace(stack, StackDepth);
+    if (InSetAside(stack, size)) {
+        SetAsideCount.fetch_add(1);
+        return;
+    }
+    Count.fetch_add(1);
     void* place = Place(stack, size);
     for (int i = 0; i < KeptCount; ++i) {
         if (Place(Stacks[i], StackSizes[i]) == place) {
@@ -74,7 +92,6 @@ void Note() {
     if (!Counting.load(std::memory_order_relaxed) || Paused != 0 || InsideCount != 0) return;
     if (!pthread_equal(pthread_self(), CountedThread)) return;
     InsideCount = 1;
-    Count.fetch_add(1);
     Keep();
     InsideCount = 0;
 }
@@ -127,6 +144,7 @@ void AllocCountStart() {
     backtrace(warm, 4);
     CountedThread = pthread_self();
     Count = 0;
+    SetAsideCount = 0;
     KeptCount = 0;
     Counting = true;
 }
@@ -134,6 +152,10 @@ void AllocCountStart() {
 void AllocCountStop() { Counting = false; }
 
 long AllocCount() { return Count.load(); }
+
+void AllocCountSetAside(void* function) { SetAsideFunction = function; }
+
+long AllocCountSetAsideCount() { return SetAsideCount.load(); }
 
 void AllocCountPause(bool paused) { Paused += paused ? 1 : -1; }
 
