@@ -22,6 +22,7 @@
 #include "demo_recorder/search.h"
 #include "demo_recorder/session.h"
 #include "demo_recorder/tutorial_compile.h"
+#include "kit/kit.h"
 #include "play/demo.h"
 #include "play/tutorial.h"
 
@@ -147,7 +148,18 @@ bool RecordTutorial(const std::string& root) {
     WriteBytes(CheckDataFolder() + "/tutorial_script.txt", bytes);
     LoadTutorialScript();
     int clicks = 0;
-    for (int i = 0; i < TutorialEventCount; i++) clicks += TutorialEvents[i].kind == TutorialClickEvent ? 1 : 0;
+    for (int i = 0; i < TutorialEventCount; i++) {
+        const TutorialEvent& e = TutorialEvents[i];
+        clicks += e.kind == TutorialClickEvent ? 1 : 0;
+        for (int l = 0; l < TutorialTextLines && e.kind == TutorialTextEvent; l++) {
+            // The panel leaves 320 pixels for a line, from x 160 to 480.
+            int width = MeasureText(e.line[l], int(std::strlen(e.line[l])), 0);
+            if (width > 320) {
+                std::fprintf(stderr, "tutorial: a line of %d pixels at %d ms\n", width, e.time);
+                return false;
+            }
+        }
+    }
     ReplayOutcome first;
     for (int dt : {1, 16, 33, 149, -1}) {
         FrameTimes times = dt > 0 ? FrameTimes([dt](int) { return dt; }) : JitteredFrameTimes(12, 1, 149);
