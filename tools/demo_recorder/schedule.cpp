@@ -101,7 +101,7 @@ std::string ScheduleDemo(const int* keys, const int* colours, const SearchResult
                 int start = std::max(arrival + Between(rng, 300, 1100), w.last + MoveAfterClick);
                 if (start < arrival + ClickLatest) {
                     w.Event(start, "cursor," + std::to_string(x) + "," + std::to_string(y) + "," +
-                                       std::to_string(Between(rng, 350, 700)));
+                                       std::to_string(Between(rng, 300, 450)));
                 }
             }
         }
