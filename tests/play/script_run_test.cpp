@@ -1,6 +1,7 @@
 // The scripted modes at run time: events on their clocks, the cursor, clicks
 // that rotate like a player's, the tutorial's pause and mouse picture, the
 // demo's random choice and its guard at the end of its table.
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -304,6 +305,78 @@ TEST(ScriptCursorMath, FarPointsAndLongMovesDoNotOverflow) {
     EXPECT_EQ(x, Lerp(INT_MAX, INT_MIN, 1, 2));
     EXPECT_EQ(SaturatingAdd(INT_MAX, 1), INT_MAX);
     EXPECT_EQ(SaturatingAdd(INT_MIN, -1), INT_MIN);
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptDraw : public PlayFixture {};
+
+// The box of pixels that differ between two frames: x0, y0, x1, y1 (exclusive).
+struct Box {
+    int x0 = 640, y0 = 480, x1 = 0, y1 = 0;
+};
+
+Box Difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    Box box;
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 640; x++) {
+            if (a[y * 640 + x] == b[y * 640 + x]) continue;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x + 1);
+            box.y1 = std::max(box.y1, y + 1);
+        }
+    }
+    return box;
+}
+
+std::vector<uint32_t> FrameCopy() { return std::vector<uint32_t>(KitFramePixels(), KitFramePixels() + 640 * 480); }
+
+TEST_F(ScriptDraw, DemoCursorHangsFromItsPoint) {
+    InitPlay(DemoGame);
+    StartScriptCursorMove(DemoCursor, 200, 100, 400);
+    AdvanceScriptCursorMove(DemoCursor, 100);  // a quarter of the way from (350, 150)
+    int x = Lerp(350, 200, 100, 400), y = Lerp(150, 100, 100, 400);
+    ClearScreen(nullptr);
+    DrawImage(0, 0, BackImage, 0);
+    std::vector<uint32_t> plain = FrameCopy();
+    DrawDemoCursor();
+    Box box = Difference(plain, FrameCopy());
+    // The arrow's tip is the picture's top-left pixel, the point a click hits.
+    EXPECT_GE(box.x0, x);
+    EXPECT_GE(box.y0, y);
+    EXPECT_LE(box.x0, x + 1);
+    EXPECT_LE(box.y0, y + 1);
+    EXPECT_LE(box.x1, x + 20);
+    EXPECT_LE(box.y1, y + 30);
+}
+
+TEST_F(ScriptDraw, MousePictureShowsThePressedButton) {
+    InitPlay(TutorialGame);
+    std::vector<uint32_t> frames[3];
+    for (int button = 0; button < 3; button++) {
+        TutorialCursor.buttonFrame = button;
+        ClearScreen(nullptr);
+        DrawImage(0, 0, BackImage, 0);
+        DrawTutorial();
+        frames[button] = FrameCopy();
+    }
+    // Only the mouse at (540, 310), 67 x 100, changes: the left button on the
+    // left (its glow reaching a little over the middle), the right one on the
+    // right.
+    Box left = Difference(frames[0], frames[1]);
+    Box right = Difference(frames[0], frames[2]);
+    EXPECT_GE(left.x0, 540);
+    EXPECT_LE(left.x1, 540 + 40);
+    EXPECT_GE(right.x0, 540 + 27);
+    EXPECT_LE(right.x1, 540 + 67);
+    EXPECT_LT(left.x0 + left.x1, right.x0 + right.x1);
+    EXPECT_GE(left.y0, 310);
+    EXPECT_LE(left.y1, 410);
+    EXPECT_GE(right.y0, 310);
+    EXPECT_LE(right.y1, 410);
 }
 
 }  // namespace
