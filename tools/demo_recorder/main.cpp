@@ -69,13 +69,15 @@ int CountWord(const std::string& bytes, const char* word) {
     return n;
 }
 
-// The window of the first drop of ten balls or more within 60 to 120 s of play.
+// The window of the last drop of ten balls or more within 60 to 120 s of play,
+// so that the game shows as many drops as it can before it ends.
 int BigDropWindow(const SearchResult& r) {
+    int found = -1;
     for (size_t i = 0; i < r.drops.size(); i++) {
         int w = r.dropWindows[i];
-        if (r.drops[i] >= 10 && w >= 29 && w <= 57) return w;
+        if (r.drops[i] >= 10 && w >= 29 && w <= 57) found = w;
     }
-    return -1;
+    return found;
 }
 
 bool RecordDemo(const std::string& root, ManifestEntry& m, bool update) {

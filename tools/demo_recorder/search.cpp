@@ -60,7 +60,9 @@ void Expand(const Node& from, int fromIndex, const SearchParams& p, std::vector<
 
 // Keeps the best states, merged by tree, plus a reserve of the lowest trees.
 void Keep(std::vector<Node>& nodes, const SearchParams& p) {
-    std::sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) { return a.worth > b.worth; });
+    // Stable: equal worths keep their order, so the plan is the same with any
+    // standard library.
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) { return a.worth > b.worth; });
     std::vector<Node> kept;
     std::unordered_set<uint64_t> seen;
     std::vector<Node> rest;
