@@ -114,14 +114,15 @@ TEST(SoundDecode, EveryCommonEncodingDecodesToItsLengthAndSignalAt44100) {
         {"MS ADPCM stereo at 44.1 kHz", WaveEncoding::MsAdpcm, 2, 44100, false},
         {"Ogg Vorbis mono at 22.05 kHz", WaveEncoding::S16, 1, 22050, true},
         {"Ogg Vorbis stereo at 44.1 kHz", WaveEncoding::S16, 2, 44100, true},
-        {"Ogg Vorbis six channels at 48 kHz", WaveEncoding::S16, 6, 48000, true},
+        {"Ogg Vorbis eight channels at 48 kHz", WaveEncoding::S16, 8, 48000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int frames = c.rate / 4;   // a quarter of a second
-        // Six channels carry the tones on front left and front right only
-        // (third channel in Vorbis order, second in WAVE order).
-        int rightChannel = c.channels == 6 && c.ogg ? 2 : 1;
+        // More than two channels carry the tones on front left and front
+        // right only (third channel in Vorbis order, second in WAVE order).
+        // (Six-channel Vorbis is left out: libvorbisenc leaks in its 5.1 set-up.)
+        int rightChannel = c.channels > 2 && c.ogg ? 2 : 1;
         auto tone = [&](int f, int ch) {
             if (c.channels == 1) return TwoTones(c.rate, f, 0);
             return ch == 0 ? TwoTones(c.rate, f, 0) : ch == rightChannel ? TwoTones(c.rate, f, 1) : 0.0f;
@@ -141,7 +142,7 @@ TEST(SoundDecode, EveryCommonEncodingDecodesToItsLengthAndSignalAt44100) {
             if (c.channels > 1) {
                 EXPECT_LT(MatchSine(d, side, side == 0 ? 882.0 : 441.0, from, to).share, 0.01) << "side " << side;
             }
-            // Half of full scale; a 5.1 mix-down turns the front speakers down.
+            // Half of full scale; a mix-down turns the front speakers down.
             if (c.channels <= 2) {
                 EXPECT_NEAR(m.amplitude, 16384, 16384 * 0.06) << "side " << side;
             } else {
