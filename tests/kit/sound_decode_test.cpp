@@ -195,6 +195,9 @@ TEST(WaveDecode, MalformedFilesAreRefused) {
         {"no data chunk", RiffOf(fmt)},
         {"no fmt chunk", RiffOf(Chunk("data", pcm))},
         {"data chunk longer than the file", hugeChunk},
+        {"a chunk of 3.9 GB in a file of 120 bytes", RiffOf(fmt) + "data" + Le32Bytes(0xE98C0140u) + pcm + pcm},
+        {"the data chunk running past the RIFF size", RiffOf(fmt + Chunk("data", pcm)).replace(4, 4, Le32Bytes(38))},
+        {"a RIFF size of 0 with chunks behind it", RiffOf(fmt + Chunk("data", pcm)).replace(4, 4, Le32Bytes(0))},
         {"fmt chunk of 14 bytes", RiffOf(Chunk("fmt ", FormatBody(1, 1, 44100, 16, 2).substr(0, 14)) +
                                          Chunk("data", pcm))},
         {"data before fmt", RiffOf(Chunk("data", pcm) + fmt)},
