@@ -114,6 +114,7 @@ TEST(SoundDecode, EveryCommonEncodingDecodesToItsLengthAndSignalAt44100) {
         {"MS ADPCM stereo at 44.1 kHz", WaveEncoding::MsAdpcm, 2, 44100, false},
         {"Ogg Vorbis mono at 22.05 kHz", WaveEncoding::S16, 1, 22050, true},
         {"Ogg Vorbis stereo at 44.1 kHz", WaveEncoding::S16, 2, 44100, true},
+        {"Ogg Vorbis three channels at 44.1 kHz", WaveEncoding::S16, 3, 44100, true},
         {"Ogg Vorbis eight channels at 48 kHz", WaveEncoding::S16, 8, 48000, true},
     };
     for (const Case& c : cases) {
