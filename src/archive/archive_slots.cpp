@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "archive/archive_find.h"
 #include "archive/archive_inner_path.h"
 #include "archive/archive_paths.h"
 #include "archive/archive_table.h"
@@ -191,11 +192,10 @@ int LoadWholeFile(const char* path, void* buffer, int bufferSize) {
     return static_cast<int>(size);
 }
 
-// Searches go to the disk until the archive's search slots take these three.
 const FileFunctions ArchiveFileFunctions = {
-    ArchiveLayerOpen,      ArchiveLayerClose,  ArchiveLayerTell,   ArchiveLayerSeek,
-    ArchiveLayerRead,      ArchiveLayerAtEnd,  ArchiveLayerIsReady, ArchiveLayerChangeDir,
-    ArchiveLayerGetDir,    KitFindFirst,       KitFindNext,        KitFindClose,
+    ArchiveLayerOpen,      ArchiveLayerClose,      ArchiveLayerTell,      ArchiveLayerSeek,
+    ArchiveLayerRead,      ArchiveLayerAtEnd,      ArchiveLayerIsReady,   ArchiveLayerChangeDir,
+    ArchiveLayerGetDir,    ArchiveLayerFindFirst,  ArchiveLayerFindNext,  ArchiveLayerFindClose,
 };
 
 void InstallArchiveFileLayer() {

@@ -96,6 +96,7 @@ int AcquireArchiveAt(const char* fullPath, const char* openPath, int hint, int m
     std::memcpy(&entry->record, &OpeningRecord, sizeof OpeningRecord);
     ClearArchiveRecord(&OpeningRecord);
     entry->refCount = 1;
+    entry->preloadCount = 0;
     std::strcpy(entry->path, fullPath);
     OpenArchiveTable[freeSlot] = entry;
     OpenArchiveCount++;

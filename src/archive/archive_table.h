@@ -12,7 +12,12 @@ constexpr int OpenArchiveLimit = 4096;
 constexpr int ArchiveTablePathSize = 256;
 
 struct ArchiveTableEntry {
-    int refCount;
+    int refCount;      // every reference: open files, searches, preloads
+    // The references taken by PreloadArchiveFile and not yet given back by
+    // ReleaseArchiveFile (part of refCount). ReleaseArchiveFile gives back only
+    // these, so that an unbalanced call never takes a reference an open file
+    // or a search still holds.
+    int preloadCount;
     ArchiveRecord record;
     char path[ArchiveTablePathSize];
 };
