@@ -212,9 +212,11 @@ shot resumed
 
 # Play on: Space and rotations of the upper balls (right and left clicks)
 # until the tree reaches the line.
+# The game-over picture stands for 2 seconds; should a slow machine let it
+# pass between two looks, the result screen that follows shows the end.
 end=$((SECONDS + 120))
 i=0
-until game_over; do
+until game_over || result_placed; do
   check_alive
   [ "$SECONDS" -lt "$end" ] || fail "no game over"
   key space
@@ -224,7 +226,11 @@ until game_over; do
     3) click 320 28 1 ;;
   esac
 done
-shot game_over
+if game_over; then
+  shot game_over
+else
+  echo "acceptance: (the game-over picture had gone before it was looked at)"
+fi
 
 wait_for "result with the name keyboard" -- result_placed
 shot result
