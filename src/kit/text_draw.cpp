@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kit/draw_spans.h"
 #include "kit/draw_state.h"
 #include "kit/kit.h"
 #include "kit/text_font.h"
@@ -29,12 +30,9 @@ void BlitMask(int64_t left, int64_t top, const uint8_t* mask, int width, int hei
               uint32_t colour) {
     int64_t x = left, w = width, y = top, h = height;
     if (!ClipSpan(x, w, FrameWidth) || !ClipSpan(y, h, FrameHeight)) return;
+    uint32_t* const frame = DrawFrame();
     for (int64_t row = y; row < y + h; row++) {
-        const uint8_t* m = mask + (row - top) * width + (x - left);
-        uint32_t* dst = Frame + row * FrameWidth + x;
-        for (int64_t i = 0; i < w; i++) {
-            if (m[i]) PutPixel(dst + i, colour, BlendAlpha(m[i]));
-        }
+        CoverageSpan(frame + row * FrameWidth + x, mask + (row - top) * width + (x - left), int(w), colour);
     }
 }
 
