@@ -15,3 +15,27 @@ void KitSdlSetWindowIcon(SDL_Window* window, int resourceId);
 // from disk at KitInit, before the game hands over the archive key, and never
 // through the file slots that lead to the archive reader.
 uint32_t* KitLoadIconPixels(int resourceId, int* width, int* height);
+
+// Where the 640x480 frame shows in a window of the given size: scaled by the
+// largest factor that fits (any factor, also below 1), centred, black bars on
+// the two remaining sides. The picture is drawn into this rectangle and the
+// mouse is mapped back through it, so a window that a window manager made
+// larger or smaller still answers clicks where its buttons show.
+struct KitViewport {
+    int x, y, width, height;
+};
+KitViewport KitFrameViewport(int windowWidth, int windowHeight);
+// A window position as a frame position: the frame pixel shown under it.
+// Outside the picture the mapping goes on linearly (negative, or 640 and up).
+void KitWindowToFrame(const KitViewport& view, int windowX, int windowY, int* frameX, int* frameY);
+
+// The X11 side of a window that is destroyed from outside (another client,
+// xdotool windowclose). KitX11WatchBegin goes before SDL's video starts and
+// KitX11WatchEnd after it has quit; in between, X errors about the watched
+// window are taken as its end instead of ending the program, and
+// KitX11WindowGone tells whether that (or its DestroyNotify) happened.
+void KitX11WatchBegin();
+void KitX11WatchWindow(SDL_Window* window);
+void KitX11WatchEvent(const void* sdlSysWmMessage);  // an SDL_SysWMmsg*
+int KitX11WindowGone();
+void KitX11WatchEnd();
