@@ -39,3 +39,38 @@ void KitX11WatchWindow(SDL_Window* window);
 void KitX11WatchEvent(const void* sdlSysWmMessage);  // an SDL_SysWMmsg*
 int KitX11WindowGone();
 void KitX11WatchEnd();
+
+// The kit's message box: drawn with the game's font, so that its Japanese is
+// readable on any X server.
+//
+// Its layout: the text's lines (split at '\n'; a line wider than
+// KitBoxTextMaxWidth breaks before the character that would pass it, never
+// inside a double-byte character), each as an offset and length into the text,
+// placed right of the icon; the OK button centred below.
+constexpr int KitBoxMaxLines = 64;
+constexpr int KitBoxTextMaxWidth = 560;
+struct KitBoxLayout {
+    int width, height;        // the window's inner size
+    int lineCount;
+    int lineStart[KitBoxMaxLines], lineLength[KitBoxMaxLines];
+    int textX, textY, lineHeight;  // the first line's cell top-left; each next one lineHeight lower
+    int iconX, iconY, iconSize;
+    int buttonX, buttonY, buttonWidth, buttonHeight;
+    unsigned int flags;       // the MB_ICON... flags of the call
+};
+// false without a font (nothing could be drawn).
+bool KitLayOutBox(const char* text, unsigned int flags, KitBoxLayout* layout);
+// Draws the box into width x height pixels (0x00RRGGBB, row by row).
+void KitRenderBox(const KitBoxLayout& layout, const char* text, bool buttonPressed, uint32_t* pixels);
+
+// What one event does to the open box: nothing, pressing or releasing its
+// button without closing it, or closing it (OK, Enter, Escape, the window's
+// close box).
+enum class KitBoxAnswer { Nothing, Press, Release, Close };
+union SDL_Event;
+KitBoxAnswer KitBoxEvent(const KitBoxLayout& layout, unsigned int boxWindowId, bool buttonPressed,
+                         const SDL_Event& event);
+
+// Shows the box modally over owner (the game's window, or null); the platform
+// layer calls it for MessageBoxA. false where SDL shows no window here.
+bool KitShowMessageBox(void* owner, const char* text, const char* caption, unsigned int flags);
