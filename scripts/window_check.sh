@@ -141,7 +141,7 @@ sleep 0.5
 shot scaled_title
 
 # The start button of the title.
-press 320 260 1
+press 125 320 1
 sleep 6.5
 shot countdown_over
 # Play: Space calls the next ball, right clicks on the upper levels rotate (a
