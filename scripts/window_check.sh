@@ -106,32 +106,14 @@ if [ -s "$out/frame_times.txt" ]; then
   [ -n "$title" ] && note "title's first frame: $(( (title - start_ns) / 1000000 )) ms after start"
 fi
 
-# The still title: CPU time over 10 s and resident memory.
+# The still title: CPU time over 8 s and resident memory (the title starts
+# its demo after 15 s left alone).
 ticks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks); sleep 10; after=$(ticks)
-cpu=$(awk -v t=$(( after - before )) -v hz="$hz" 'BEGIN { printf "%.1f", 100 * t / hz / 10 }')
+before=$(ticks); sleep 8; after=$(ticks)
+cpu=$(awk -v t=$(( after - before )) -v hz="$hz" 'BEGIN { printf "%.1f", 100 * t / hz / 8 }')
 rss=$(awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$game/status")
 note "idle title: ${cpu} % of one core (target at most 6), resident memory ${rss} MB (target at most 60)"
-
-# A second copy: its error box, closed with Enter; it ends with -1 (255).
-./build/vantrel &
-second=$!
-box=""
-for _ in $(seq 50); do
-  box="$(xdotool search --pid "$second" 2>/dev/null | head -n 1 || true)"
-  [ -n "$box" ] && break
-  sleep 0.2
-done
-if [ -n "$box" ]; then
-  sleep 0.5
-  import -window root "$out/box.png" 2>/dev/null || true
-  xdotool key Return
-fi
-set +e; wait "$second"; second_exit=$?; set -e
-if [ -n "$box" ]; then shown="shown (box.png)"; else shown="NOT shown"; fi
-note "second copy: error box $shown, exit code $second_exit (expected 255)"
-xdotool windowfocus --sync "$window"
 
 # The rest of the game runs in a window made larger than the game asks for,
 # as a window manager may do: 960x720, every click at 1.5 times its place.
@@ -156,6 +138,24 @@ for i in $(seq 60); do
 done
 sleep 4
 shot result
+# A second copy: its error box, closed with Enter; it ends with -1 (255).
+./build/vantrel &
+second=$!
+box=""
+for _ in $(seq 50); do
+  box="$(xdotool search --pid "$second" 2>/dev/null | head -n 1 || true)"
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+if [ -n "$box" ]; then
+  sleep 0.5
+  import -window root "$out/box.png" 2>/dev/null || true
+  xdotool key Return
+fi
+set +e; wait "$second"; second_exit=$?; set -e
+if [ -n "$box" ]; then shown="shown (box.png)"; else shown="NOT shown"; fi
+note "second copy: error box $shown, exit code $second_exit (expected 255)"
+
 # The window destroyed from outside: the game ends as after a close, with 0.
 xdotool windowclose "$window"
 set +e; wait "$game"; game_exit=$?; set -e
