@@ -17,7 +17,7 @@
 #
 # Needs a built game (./run.sh or cmake --build build --target vantrel), a C
 # compiler (for the small library that notes when frames are shown) and the
-# packages xvfb, xdotool and imagemagick.
+# packages xvfb, xdotool, imagemagick and python3 (the audio figures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-/tmp/vantrel-window-check}"
@@ -160,4 +160,16 @@ note "second copy: error box $shown, exit code $second_exit (expected 255)"
 xdotool windowclose "$window"
 set +e; wait "$game"; game_exit=$?; set -e
 note "window destroyed from outside: exit code $game_exit (expected 0)"
+# The recorded mix (16-bit stereo): its loudness, and how many samples hit
+# full scale, which a mix with headroom never does.
+python3 - "$out/audio.raw" <<'PY'
+import array, math, sys
+a = array.array("h")
+with open(sys.argv[1], "rb") as f:
+    a.frombytes(f.read())
+clipped = sum(1 for s in a if s >= 32767 or s <= -32767)
+rms = math.sqrt(sum(s * s for s in a) / max(len(a), 1))
+print(f"audio: {len(a) // 2 / 44100:.1f} s, peak {max(map(abs, a), default=0) / 32768:.3f} of full scale,"
+      f" {clipped} samples at full scale, RMS {20 * math.log10(max(rms, 1) / 32768):.2f} dBFS")
+PY
 echo "screenshots, measurements.txt and audio.raw in $out"
