@@ -93,7 +93,14 @@ void OpaqueSpan(uint32_t* dst, const uint32_t* src, int n) {
     if (alpha == 0) return;
     const bool shading = Shading();
     if (!shading && alpha == 255) {
-        for (int i = 0; i < n; i++) dst[i] = src[i] & RgbMask;
+        // A plain copy (the background of most frames): stated with SSE2 so
+        // that it is four pixels a step in every build, not only where the
+        // compiler's cost model chooses to vectorise it.
+        int i = 0;
+#if KIT_SPANS_SSE2
+        for (; i + 4 <= n; i += 4) Store(dst + i, _mm_and_si128(Load(src + i), RgbOnly()));
+#endif
+        for (; i < n; i++) dst[i] = src[i] & RgbMask;
         return;
     }
 #if KIT_SPANS_SSE2
