@@ -21,6 +21,12 @@
 //   nearer distance class, and it leaves the ring later).
 // - Nodes below a node are older; once a node has left the ring, everything
 //   under it has too, so the walk ends there.
+//
+// What keeps the walks cheap: the memo of repeats (a long repeat is compared
+// once, not once per position inside it), two walks in different trees run
+// side by side (their memory waits overlap), and the finger of the last walk
+// (inside a run the trees degenerate into long paths of older run positions,
+// which the next position would otherwise walk again from the top).
 #include "archive/block_match_finder.h"
 
 #include <cstring>
@@ -132,7 +138,19 @@ inline void StartWalk(BlockMatchFinder* f, Walk* w, uint32_t i, uint32_t bucket)
 
 // One node of the path: false once the walk has ended. With `search`, scores
 // the node; the path visits nodes newest first.
-template <bool search>
+// Notes a node hung on one side of the walk's position (false: the path is
+// too long to keep, and the next walk starts from the root).
+inline void Record(WalkFinger* finger, int side, uint32_t position, uint32_t length) {
+    if (!finger->valid) return;
+    uint32_t& count = finger->count[side];
+    if (count == FingerCapacity) {
+        finger->valid = false;
+        return;
+    }
+    finger->side[side][count++] = {position, length};
+}
+
+template <bool search, bool record>
 __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, BlockMatch* best, int* bestScore) {
     const uint8_t* source = f->source;
     const uint32_t ring = f->ringSize;
@@ -182,13 +200,101 @@ __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, Bl
         w->beforeSlot = &pair[1];
         w->link = pair[1];
         w->beforeLength = length;
+        if (record) Record(f->finger, 0, j, length);
     } else {
         *w->afterSlot = w->link;
         w->afterSlot = &pair[0];
         w->link = pair[0];
         w->afterLength = length;
+        if (record) Record(f->finger, 1, j, length);
     }
     return true;
+}
+
+inline void StartFinger(WalkFinger* finger, uint32_t position, uint32_t bucket) {
+    finger->valid = true;
+    finger->position = position;
+    finger->bucket = bucket;
+    finger->count[0] = 0;
+    finger->count[1] = 0;
+}
+
+// Enters position i after the last walk, which entered `last` into the same
+// tree with nothing entered there since: i's walk compares with `last` (the
+// root) and then jumps past the nodes of its side that share fewer bytes with
+// `last` than i does. The jump leaves every link as the walk would have set
+// it: along one side the walk only rewrites each node's link to the next node
+// of that side, which it already holds.
+void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
+    WalkFinger* finger = f->finger;
+    uint32_t last = finger->position;
+    Walk w;
+    StartWalk(f, &w, i, bucket);
+    uint32_t d = i - last;
+    uint32_t shared = MatchLength(f, i, d, 0, w.cap);
+    if (shared >= w.cap || d >= f->ringSize) {
+        // i ties with `last` over all its bytes, or `last` is about to leave
+        // the ring: the plain walk.
+        StartFinger(finger, i, bucket);
+        BlockMatch unused;
+        int unusedScore = -1;
+        while (Step<false, true>(f, &w, &unused, &unusedScore)) {
+        }
+        return;
+    }
+    const uint32_t mask = f->ringSize - 1;
+    uint32_t* lastPair = &f->children[2 * (last & mask)];
+    // i orders after `last` (side 1 of i's walk holds the nodes after i): it
+    // walks into last's greater subtree, which is last's after side.
+    int toward = f->source[last + shared] < f->source[i + shared] ? 1 : 0;
+    FingerNode* nodes = finger->side[toward];
+    uint32_t count = finger->count[toward];
+    // The nodes of that side sharing fewer than `shared` bytes with `last`.
+    uint32_t lo = 0, hi = count;
+    while (lo < hi) {
+        uint32_t mid = (lo + hi) / 2;
+        if (nodes[mid].length < shared) lo = mid + 1;
+        else hi = mid;
+    }
+    uint32_t skip = lo;
+    // Every node jumped must still be in the ring, and not the one i takes.
+    if (skip > 0 && i - nodes[skip - 1].position >= f->ringSize) skip = 0;
+
+    // The step at `last`, and the jump; the finger becomes i's path.
+    FingerNode opposite[1] = {{last, shared}};
+    if (toward == 1) {
+        *w.beforeSlot = w.link;
+        w.beforeSlot = &lastPair[1];
+        w.link = lastPair[1];
+        w.beforeLength = shared;
+        if (skip > 0) {
+            uint32_t* bottom = &f->children[2 * (nodes[skip - 1].position & mask)];
+            *w.afterSlot = w.link;
+            w.afterSlot = &bottom[0];
+            w.link = bottom[0];
+            w.afterLength = nodes[skip - 1].length;
+        }
+    } else {
+        *w.afterSlot = w.link;
+        w.afterSlot = &lastPair[0];
+        w.link = lastPair[0];
+        w.afterLength = shared;
+        if (skip > 0) {
+            uint32_t* bottom = &f->children[2 * (nodes[skip - 1].position & mask)];
+            *w.beforeSlot = w.link;
+            w.beforeSlot = &bottom[1];
+            w.link = bottom[1];
+            w.beforeLength = nodes[skip - 1].length;
+        }
+    }
+    finger->position = i;
+    finger->count[toward] = skip;
+    finger->side[1 - toward][0] = opposite[0];
+    finger->count[1 - toward] = 1;
+    BlockMatch unused;
+    int unusedScore = -1;
+    while (Step<false, true>(f, &w, &unused, &unusedScore)) {
+    }
 }
 
 }  // namespace
@@ -209,7 +315,8 @@ static uint32_t HashBits(uint32_t ringSize) {
 
 size_t BlockMatchFinderBytes(uint32_t n) {
     uint32_t ring = BlockRingSize(n);
-    return sizeof(uint32_t) * ((static_cast<size_t>(1) << HashBits(ring)) + 2 * static_cast<size_t>(ring));
+    return sizeof(uint32_t) * ((static_cast<size_t>(1) << HashBits(ring)) + 2 * static_cast<size_t>(ring)) +
+           sizeof(WalkFinger);
 }
 
 bool OpenBlockMatchFinder(BlockMatchFinder* f, const uint8_t* source, uint32_t n) {
@@ -232,6 +339,8 @@ bool OpenBlockMatchFinder(BlockMatchFinder* f, const uint8_t* source, uint32_t n
 #endif
     f->roots = static_cast<uint32_t*>(f->memory);
     f->children = f->roots + (static_cast<size_t>(1) << f->hashBits);
+    f->finger = reinterpret_cast<WalkFinger*>(f->children + 2 * static_cast<size_t>(f->ringSize));
+    f->finger->valid = false;
     // Only the roots start empty: a node's links are written when it is entered.
     std::memset(f->roots, 0, sizeof(uint32_t) << f->hashBits);
     std::memset(f->memo, 0, sizeof f->memo);
@@ -245,10 +354,12 @@ void CloseBlockMatchFinder(BlockMatchFinder* f) {
 
 BlockMatch SearchAndEnter(BlockMatchFinder* f, uint32_t i) {
     Walk w;
-    StartWalk(f, &w, i, BucketOf(f, i));
+    uint32_t bucket = BucketOf(f, i);
+    StartWalk(f, &w, i, bucket);
+    StartFinger(f->finger, i, bucket);
     BlockMatch best = {0, 0};
     int bestScore = -1;
-    while (Step<true>(f, &w, &best, &bestScore)) {
+    while (Step<true, true>(f, &w, &best, &bestScore)) {
     }
     return best;
 }
@@ -272,25 +383,32 @@ void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
         bool pair = p + 1 < to && bucket[1] != bucket[0] &&
                     (p + 1 < f->ringSize || BucketOf(f, p + 1 - f->ringSize) != bucket[0]);
         if (!pair) {
-            Walk w;
-            StartWalk(f, &w, p, bucket[0]);
-            while (Step<false>(f, &w, &unused, &unusedScore)) {
+            WalkFinger* finger = f->finger;
+            if (finger->valid && finger->bucket == bucket[0] && f->roots[bucket[0]] == finger->position + f->ringSize + 1) {
+                EnterAfterFinger(f, p, bucket[0]);
+            } else {
+                Walk w;
+                StartWalk(f, &w, p, bucket[0]);
+                StartFinger(finger, p, bucket[0]);
+                while (Step<false, true>(f, &w, &unused, &unusedScore)) {
+                }
             }
             p++;
             bucket[0] = bucket[1];
             bucket[1] = bucket[2];
         } else {
+            f->finger->valid = false;
             Walk a, b;
             StartWalk(f, &a, p, bucket[0]);
             StartWalk(f, &b, p + 1, bucket[1]);
             bool aGoes = true, bGoes = true;
             while (aGoes && bGoes) {
-                aGoes = Step<false>(f, &a, &unused, &unusedScore);
-                bGoes = Step<false>(f, &b, &unused, &unusedScore);
+                aGoes = Step<false, false>(f, &a, &unused, &unusedScore);
+                bGoes = Step<false, false>(f, &b, &unused, &unusedScore);
             }
-            while (aGoes && Step<false>(f, &a, &unused, &unusedScore)) {
+            while (aGoes && Step<false, false>(f, &a, &unused, &unusedScore)) {
             }
-            while (bGoes && Step<false>(f, &b, &unused, &unusedScore)) {
+            while (bGoes && Step<false, false>(f, &b, &unused, &unusedScore)) {
             }
             p += 2;
             bucket[0] = bucket[2];

@@ -24,6 +24,27 @@ struct RepeatMemo {
 
 constexpr uint32_t RepeatMemoCount = 64;
 
+// The path of the last walk, for the next one in the same tree: the nodes it
+// hung on the side ordered before the new position and on the side after it,
+// in path order, with the bytes each shares with that position (which only
+// grow along a side). A walk for a position that shares L bytes with the last
+// one passes, on its side, the same nodes that share fewer than L bytes with
+// the last one and turns the same way at each: it can jump past them.
+constexpr uint32_t FingerCapacity = 1u << 14;
+
+struct FingerNode {
+    uint32_t position;
+    uint32_t length;
+};
+
+struct WalkFinger {
+    bool valid;
+    uint32_t position;
+    uint32_t bucket;
+    uint32_t count[2];  // 0: the before side, 1: the after side
+    FingerNode side[2][FingerCapacity];
+};
+
 // The positions entered so far as binary search trees, one per bucket of
 // four-byte prefixes, ordered by the bytes that follow each position (at most
 // 8195 of them, a shorter tail sorting first) and kept so that every node is
@@ -39,6 +60,7 @@ struct BlockMatchFinder {
     uint32_t* roots;     // per bucket, the newest position's link
     uint32_t* children;  // per ring node, the links to its smaller and greater subtrees
     RepeatMemo memo[RepeatMemoCount];
+    WalkFinger* finger;  // in the work area
 };
 
 struct BlockMatch {

@@ -195,6 +195,18 @@ TEST(CompressBlockSearch, RingEdgesAndSizeClassesMatchTheModel) {
         }
         inputs.push_back({"copies one ring back", b});
     }
+    // Short runs of one value, each ended by a different byte, all through an
+    // input longer than the ring: consecutive positions of a run share their
+    // tree, and the older runs' positions leave the ring.
+    {
+        Bytes b = SampleRandomBytes(Ring + 150000, 4);
+        for (uint32_t at = 1000, k = 0; at + 100 < b.size(); at += 4999, k++) {
+            uint32_t length = 20 + (k * 7) % 50;
+            std::fill(b.begin() + at, b.begin() + at + length, 0x00);
+            b[at + length] = static_cast<uint8_t>(1 + k % 5);
+        }
+        inputs.push_back({"short runs through the ring", b});
+    }
     // The 3 MiB class is compared in the benchmark program (the model takes
     // seconds there), see bench/archive_compression.cpp.
     ExpectSameAsModel(inputs);
