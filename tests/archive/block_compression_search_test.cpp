@@ -180,35 +180,29 @@ TEST(CompressBlockSearch, RingEdgesAndSizeClassesMatchTheModel) {
     // The ring's full size is reached at 1 MiB: copies planted around the
     // class edges and around one ring back.
     const std::vector<uint32_t> ringEdges = {255, 256, 65535, 65536, Ring - 2, Ring - 1, Ring, Ring + 1, Ring + 2};
-    for (uint32_t n : {1048575u, Ring + 60000}) {
-        inputs.push_back({"planted " + std::to_string(n), PlantedCopies(n, n % 977, ringEdges, 40)});
-    }
-    // Copies exactly at the ring's edge, each with a shorter one nearer: the
-    // one a ring back is still offered, the one beyond it is not.
+    inputs.push_back({"planted across the ring", PlantedCopies(Ring + 60000, 11, ringEdges, 40)});
+    // Short runs of one value, each ended by a different byte, all through an
+    // input longer than the ring (consecutive positions of a run share their
+    // tree, and the older runs' positions leave the ring); then copies exactly
+    // at the ring's edge, each with a shorter one nearer: the one a ring back
+    // is still offered, the one beyond it is not.
     {
-        Bytes b = SampleRandomBytes(Ring + 200000, 3);
+        Bytes b = SampleRandomBytes(Ring + 200000, 4);
+        for (uint32_t at = 1000, k = 0; at + 100 < b.size(); at += 4999, k++) {
+            uint32_t length = 20 + (k * 7) % 50;
+            std::fill(b.begin() + at, b.begin() + at + length, 0x00);
+            b[at + length] = static_cast<uint8_t>(1 + k % 5);
+        }
         uint32_t target = Ring + 20000;
         for (uint32_t d : {Ring - 1, Ring, Ring + 1}) {
             for (uint32_t k = 0; k < 300; k++) b[target - d + k] = b[target + k];
             for (uint32_t k = 0; k < 40; k++) b[target - 70000 + k] = b[target + k];
             target += 50000;
         }
-        inputs.push_back({"copies one ring back", b});
+        inputs.push_back({"runs and copies one ring back", b});
     }
-    // Short runs of one value, each ended by a different byte, all through an
-    // input longer than the ring: consecutive positions of a run share their
-    // tree, and the older runs' positions leave the ring.
-    {
-        Bytes b = SampleRandomBytes(Ring + 150000, 4);
-        for (uint32_t at = 1000, k = 0; at + 100 < b.size(); at += 4999, k++) {
-            uint32_t length = 20 + (k * 7) % 50;
-            std::fill(b.begin() + at, b.begin() + at + length, 0x00);
-            b[at + length] = static_cast<uint8_t>(1 + k % 5);
-        }
-        inputs.push_back({"short runs through the ring", b});
-    }
-    // The 3 MiB class is compared in the benchmark program (the model takes
-    // seconds there), see bench/archive_compression.cpp.
+    // Just below 1 MiB and the 3 MiB class are compared in the benchmark
+    // program (the model takes seconds there), see bench/archive_compression.cpp.
     ExpectSameAsModel(inputs);
 }
 
