@@ -169,7 +169,9 @@ __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, Bl
     // The walk goes on to one of j's two children: fetch both, and the bytes
     // each will be compared at, while j is compared.
     for (int side = 0; side < 2; side++) {
-        uint32_t next = i - (w->self - pair[side]);
+        uint32_t back = w->self - pair[side];
+        if (back > ring) continue;  // no child there (a wild address costs a page walk)
+        uint32_t next = i - back;
         __builtin_prefetch(&children[2 * (next & mask)]);
         __builtin_prefetch(source + next + known);
     }
