@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up (packages, build) and starts the game.
+# Sets everything up (packages, build) and starts the game. The build packs
+# data/ into build/data.arc, and the game plays from that archive.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh

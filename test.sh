@@ -1,21 +1,55 @@
 #!/usr/bin/env bash
 # Sets everything up (packages, builds) and runs every test: once on a normal
 # build and once built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a short run of each fuzz target.
-set -euo pipefail
+# then a short run of each fuzz target. Ends with one summary line.
+set -uo pipefail
 cd "$(dirname "$0")"
-bash scripts/deps.sh
 jobs="$(nproc)"
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+passed=0
+failed=0
+failures=()
 
-cmake -S . -B build -DVANTREL_TESTS=ON -DVANTREL_SANITIZE=OFF >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
+# Adds one ctest run's counts from its closing line ("... N tests failed out of M").
+count_ctest() {
+  local log="$1" name="$2" line total bad
+  line="$(grep -E 'tests? failed out of [0-9]+' "$log" | tail -n 1)"
+  if [ -z "$line" ]; then
+    failures+=("$name: no test ran")
+    failed=$((failed + 1))
+    return
+  fi
+  total="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")"
+  bad="$(sed -E 's/.* ([0-9]+) tests? failed out of.*/\1/' <<<"$line")"
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+  [ "$bad" -eq 0 ] || failures+=("$name: $bad failed")
+}
 
-cmake -S . -B build-asan -DVANTREL_TESTS=ON -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs"
+# Builds one tree and runs its tests; a failed set-up or build stops here.
+build_and_test() {
+  local dir="$1" name="$2"; shift 2
+  cmake -S . -B "$dir" -DVANTREL_TESTS=ON "$@" >/dev/null || { echo "summary: configuring $name failed"; exit 1; }
+  cmake --build "$dir" -j"$jobs" || { echo "summary: building $name failed"; exit 1; }
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$dir" --no-tests=error --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$name.log"
+  count_ctest "$logs/$name.log" "$name"
+}
+
+bash scripts/deps.sh || { echo "summary: installing packages failed"; exit 1; }
+build_and_test build tests -DVANTREL_SANITIZE=OFF
+build_and_test build-asan sanitized-tests -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
-  bash scripts/fuzz.sh 30
+  if bash scripts/fuzz.sh 30; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("fuzzing")
+  fi
 fi
+
+[ "${#failures[@]}" -eq 0 ] || echo "failed: ${failures[*]}"
+echo "summary: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

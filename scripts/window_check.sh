@@ -44,7 +44,7 @@ sleep 0.5
 shot title
 
 # The start button of the title.
-press 320 260 1
+press 125 320 1
 sleep 6.5
 shot countdown_over
 # Play: Space calls the next ball, right clicks on the upper levels rotate (a
@@ -61,4 +61,16 @@ sleep 4
 shot result
 kill "$game" 2>/dev/null || true
 wait "$game" 2>/dev/null || true
+# The recorded mix (16-bit stereo): its loudness, and how many samples hit
+# full scale, which a mix with headroom never does.
+python3 - "$out/audio.raw" <<'PY'
+import array, math, sys
+a = array.array("h")
+with open(sys.argv[1], "rb") as f:
+    a.frombytes(f.read())
+clipped = sum(1 for s in a if s >= 32767 or s <= -32767)
+rms = math.sqrt(sum(s * s for s in a) / max(len(a), 1))
+print(f"audio: {len(a) // 2 / 44100:.1f} s, peak {max(map(abs, a), default=0) / 32768:.3f} of full scale,"
+      f" {clipped} samples at full scale, RMS {20 * math.log10(max(rms, 1) / 32768):.2f} dBFS")
+PY
 echo "screenshots and audio.raw in $out"

@@ -18,13 +18,14 @@ bool SamePath(const ArchiveTableEntry* entry, const char* fullPath) {
 
 }  // namespace
 
-PlatformLock* ArchiveLayerLock() {
-    static PlatformLock* const lock = PlatformLockCreate();
-    return lock;
-}
+namespace {
+pthread_mutex_t LayerMutex = PTHREAD_MUTEX_INITIALIZER;
+}  // namespace
 
-void EnterArchiveLayerLock() { PlatformLockEnter(ArchiveLayerLock()); }
-void LeaveArchiveLayerLock() { PlatformLockLeave(ArchiveLayerLock()); }
+pthread_mutex_t* ArchiveLayerLock() { return &LayerMutex; }
+
+void EnterArchiveLayerLock() { pthread_mutex_lock(&LayerMutex); }
+void LeaveArchiveLayerLock() { pthread_mutex_unlock(&LayerMutex); }
 
 void ReleaseUnusedArchives() {
     int remaining = OpenArchiveCount;
@@ -42,7 +43,12 @@ void ReleaseUnusedArchives() {
 }
 
 int AcquireArchive(const char* fullPath, int hint, int mode, int noWait) {
+    return AcquireArchiveAt(fullPath, fullPath, hint, mode, noWait);
+}
+
+int AcquireArchiveAt(const char* fullPath, const char* openPath, int hint, int mode, int noWait) {
     if (!fullPath) return -1;
+    if (!openPath) openPath = fullPath;
     // The hint comes from the lookup cache: only a slot index is trusted.
     if (hint >= 0 && hint < OpenArchiveLimit && OpenArchiveTable[hint] &&
         SamePath(OpenArchiveTable[hint], fullPath)) {
@@ -78,8 +84,8 @@ int AcquireArchive(const char* fullPath, int hint, int mode, int noWait) {
     }
     ClearArchiveRecord(&OpeningRecord);
     const char* keyText = ArchiveKeyTextInUse();
-    int opened = mode == 1 ? OpenArchivePreloaded(&OpeningRecord, fullPath, keyText, noWait)
-                           : OpenArchiveOnDisk(&OpeningRecord, fullPath, keyText);
+    int opened = mode == 1 ? OpenArchivePreloaded(&OpeningRecord, openPath, keyText, noWait)
+                           : OpenArchiveOnDisk(&OpeningRecord, openPath, keyText);
     if (opened != 0) return -1;
     ArchiveTableEntry* entry = static_cast<ArchiveTableEntry*>(KitAlloc(sizeof(ArchiveTableEntry)));
     if (!entry) {
@@ -90,6 +96,7 @@ int AcquireArchive(const char* fullPath, int hint, int mode, int noWait) {
     std::memcpy(&entry->record, &OpeningRecord, sizeof OpeningRecord);
     ClearArchiveRecord(&OpeningRecord);
     entry->refCount = 1;
+    entry->preloadCount = 0;
     std::strcpy(entry->path, fullPath);
     OpenArchiveTable[freeSlot] = entry;
     OpenArchiveCount++;

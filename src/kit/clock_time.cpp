@@ -34,5 +34,5 @@ int QueryLocalDateTime(DateRecord* out) {
         *out = *fixed;
         return 0;
     }
-    return KitFileTimeToDate(static_cast<KitFileTime>(time(nullptr)), out);
+    return KitFileTimeToDate(KitFileTimeFromUnix(time(nullptr), 0), out);
 }

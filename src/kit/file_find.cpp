@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int SearchLimit = 64;
 constexpr int NameBytes = 260;
 
 struct DiskSearch {
@@ -27,13 +26,20 @@ struct DiskSearch {
     int next;
 };
 
-DiskSearch* Searches[SearchLimit];
+// The searches that run, by handle - 1. The table grows as searches are
+// started (Windows sets no limit on them either); a free place is reused.
+DiskSearch** Searches = nullptr;
+int SearchCapacity = 0;
 pthread_mutex_t SearchesMutex = PTHREAD_MUTEX_INITIALIZER;
+
+// Seconds from 1601-01-01 to 1970-01-01, and file-time ticks per second.
+constexpr int64_t UnixEpochInFileTimeSeconds = 11644473600;
+constexpr int64_t FileTimeTicksPerSecond = 10000000;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // '*' any run of bytes, '?' one byte; other bytes equal ignoring a-z case.
-bool MatchWildcard(const char* pattern, const char* name) {
+bool MatchDiskName(const char* pattern, const char* name) {
     const char* starPattern = nullptr;
     const char* starName = nullptr;
     while (*name) {
@@ -57,7 +63,7 @@ bool MatchWildcard(const char* pattern, const char* name) {
 bool MatchesListing(const char* pattern, const char* name) {
     // Windows takes "*.*" for every name, with or without a dot.
     if (std::strcmp(pattern, "*.*") == 0) return true;
-    return MatchWildcard(pattern, name);
+    return MatchDiskName(pattern, name);
 }
 
 int CompareNames(const void* a, const void* b) {
@@ -119,8 +125,8 @@ bool SplitPattern(const char* pattern, char* folder, size_t folderSize, const ch
     return PlatformMapPath(head, folder, static_cast<int>(folderSize)) == 0;
 }
 
-void FillDate(const struct timespec& time, DateRecord* out) {
-    if (KitFileTimeToDate(static_cast<KitFileTime>(time.tv_sec), out) != 0) {
+void FillDate(const struct statx_timestamp& time, DateRecord* out) {
+    if (KitFileTimeToDate(KitFileTimeFromUnix(time.tv_sec, time.tv_nsec), out) != 0) {
         std::memset(out, 0, sizeof *out);
     }
 }
@@ -144,11 +150,9 @@ bool Describe(const DiskSearch* s, const char* name, FileFindData* out) {
     uint64_t size = out->isDirectory ? 0 : info.stx_size;
     out->sizeLow = static_cast<uint32_t>(size);
     out->sizeHigh = static_cast<uint32_t>(size >> 32);
-    struct timespec written = {static_cast<time_t>(info.stx_mtime.tv_sec), 0};
-    struct timespec created = written;
-    if (info.stx_mask & STATX_BTIME) created.tv_sec = static_cast<time_t>(info.stx_btime.tv_sec);
-    FillDate(created, &out->creationTime);
-    FillDate(written, &out->lastWriteTime);
+    // Without a birth time the file system gives none; the last write stands in.
+    FillDate((info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime, &out->creationTime);
+    FillDate(info.stx_mtime, &out->lastWriteTime);
     return true;
 }
 
@@ -162,8 +166,45 @@ bool Advance(DiskSearch* s, FileFindData* out) {
 }
 
 DiskSearch* SearchOf(intptr_t handle) {
-    if (handle < 1 || handle > SearchLimit) return nullptr;
-    return Searches[handle - 1];
+    pthread_mutex_lock(&SearchesMutex);
+    DiskSearch* s = (handle >= 1 && handle <= SearchCapacity) ? Searches[handle - 1] : nullptr;
+    pthread_mutex_unlock(&SearchesMutex);
+    return s;
+}
+
+// Puts the search into the first free place, growing the table when it is
+// full: its handle, or -1 when no memory is left for the table.
+intptr_t RegisterSearch(DiskSearch* s) {
+    pthread_mutex_lock(&SearchesMutex);
+    intptr_t handle = -1;
+    for (int i = 0; i < SearchCapacity && handle < 0; ++i) {
+        if (!Searches[i]) handle = i + 1;
+    }
+    if (handle < 0 && SearchCapacity < INT_MAX / 2) {
+        int grown = SearchCapacity ? SearchCapacity * 2 : 64;
+        void* more = std::realloc(Searches, static_cast<size_t>(grown) * sizeof *Searches);
+        if (more) {
+            Searches = static_cast<DiskSearch**>(more);
+            for (int i = SearchCapacity; i < grown; ++i) Searches[i] = nullptr;
+            handle = SearchCapacity + 1;
+            SearchCapacity = grown;
+        }
+    }
+    if (handle > 0) Searches[handle - 1] = s;
+    pthread_mutex_unlock(&SearchesMutex);
+    return handle;
+}
+
+// Takes the search out of the table: the search, or null for a bad handle.
+DiskSearch* UnregisterSearch(intptr_t handle) {
+    pthread_mutex_lock(&SearchesMutex);
+    DiskSearch* s = nullptr;
+    if (handle >= 1 && handle <= SearchCapacity) {
+        s = Searches[handle - 1];
+        Searches[handle - 1] = nullptr;
+    }
+    pthread_mutex_unlock(&SearchesMutex);
+    return s;
 }
 
 }  // namespace
@@ -200,22 +241,15 @@ intptr_t KitFindFirst(const char* pattern, FileFindData* out) {
         return -1;
     }
     std::qsort(s->names, static_cast<size_t>(s->count), NameBytes, CompareNames);
-    if (!Advance(s, out)) {
+    // Registered before the first entry is described, so that a search that
+    // cannot be held has written nothing to out.
+    intptr_t handle = RegisterSearch(s);
+    if (handle < 0 || !Advance(s, out)) {
+        if (handle > 0) UnregisterSearch(handle);
         FreeSearch(s);
         return -1;
     }
-
-    pthread_mutex_lock(&SearchesMutex);
-    for (int i = 0; i < SearchLimit; ++i) {
-        if (!Searches[i]) {
-            Searches[i] = s;
-            pthread_mutex_unlock(&SearchesMutex);
-            return i + 1;
-        }
-    }
-    pthread_mutex_unlock(&SearchesMutex);
-    FreeSearch(s);
-    return -1;
+    return handle;
 }
 
 int KitFindNext(intptr_t handle, FileFindData* out) {
@@ -225,18 +259,27 @@ int KitFindNext(intptr_t handle, FileFindData* out) {
 }
 
 int KitFindClose(intptr_t handle) {
-    pthread_mutex_lock(&SearchesMutex);
-    DiskSearch* s = SearchOf(handle);
-    if (s) Searches[handle - 1] = nullptr;
-    pthread_mutex_unlock(&SearchesMutex);
+    DiskSearch* s = UnregisterSearch(handle);
     if (!s) return -1;
     FreeSearch(s);
     return 0;
 }
 
+KitFileTime KitFileTimeFromUnix(int64_t seconds, int64_t nanoseconds) {
+    if (seconds < -UnixEpochInFileTimeSeconds) return 0;
+    // Beyond any date a file can bear: the largest time Windows accepts.
+    if (seconds > INT64_MAX / FileTimeTicksPerSecond - UnixEpochInFileTimeSeconds - 1) {
+        return static_cast<KitFileTime>(INT64_MAX);
+    }
+    int64_t ticks = (seconds + UnixEpochInFileTimeSeconds) * FileTimeTicksPerSecond;
+    if (nanoseconds > 0) ticks += nanoseconds / 100;
+    return static_cast<KitFileTime>(ticks);
+}
+
 int KitFileTimeToDate(KitFileTime time, DateRecord* out) {
-    if (!out) return -1;
-    time_t t = static_cast<time_t>(time);
+    if (!out || time > static_cast<KitFileTime>(INT64_MAX)) return -1;
+    time_t t = static_cast<time_t>(static_cast<int64_t>(time / FileTimeTicksPerSecond) -
+                                   UnixEpochInFileTimeSeconds);
     struct tm local;
     if (!localtime_r(&t, &local)) return -1;
     out->year = local.tm_year + 1900;

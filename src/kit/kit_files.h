@@ -26,7 +26,13 @@ int KitFileAtEnd(KitFileRecord* file);   // -1 when the end flag is set, else 0
 int KitFileIsIdle(KitFileRecord* file);  // 1: no read pending (always, synchronously)
 
 // Folder search on disk.
-typedef int64_t KitFileTime;  // seconds since 1970-01-01 UTC
+
+// A file time as Windows records it and as archive records hold it: 100 ns
+// intervals since 1601-01-01 UTC.
+typedef uint64_t KitFileTime;
+// The file time of a moment given in seconds (and nanoseconds) since
+// 1970-01-01 UTC; moments before 1601 give 0.
+KitFileTime KitFileTimeFromUnix(int64_t seconds, int64_t nanoseconds);
 
 struct FileFindData {
     char name[260];
@@ -37,9 +43,13 @@ struct FileFindData {
     DateRecord lastWriteTime;
 };
 
-intptr_t KitFindFirst(const char* pattern, FileFindData* out);  // -1 when nothing matches
+// Any number of searches may run at once. -1 when nothing matches, and also
+// when no memory is left for one more search (nothing is then held).
+intptr_t KitFindFirst(const char* pattern, FileFindData* out);
 int KitFindNext(intptr_t handle, FileFindData* out);            // 0, or -1 at the end
-int KitFindClose(intptr_t handle);
+int KitFindClose(intptr_t handle);                              // 0, or -1 for a bad handle
+// The file time in local time, to the second. -1 (out untouched) for a time
+// that no local date can hold (from 2^63 on, as Windows refuses it).
 int KitFileTimeToDate(KitFileTime time, DateRecord* out);
 
 // ---------------------------------------------------------------------------

@@ -1,26 +1,34 @@
 // The sound handles: each holds its decoded samples and 1 to 3 playback
 // buffers (voices) that StartSound takes in turn, so up to three copies of one
-// effect overlap and a fourth start cuts the oldest.
+// effect overlap and a fourth start cuts the oldest. Effects (WAVE) are held
+// decoded; music (Ogg Vorbis) is held as its compressed bytes, and each of its
+// voices decodes its own stream while it plays, so loading stays quick.
 #include "kit/sound_bank.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "kit/file_whole.h"
 #include "kit/kit.h"
 #include "kit/kit_files.h"
 #include "kit/kit_headless.h"
 #include "kit/sound_decode.h"
+#include "kit/sound_stream.h"
 
 namespace {
 struct Voice {
     int playing;
     int loop;
-    int64_t position;   // next frame to play
+    int64_t position;       // next frame to play
+    KitOggStream* stream;   // a streamed sound's decoder, opened at the voice's first start
 };
 
 struct SoundSlot {
     int used;
-    int16_t* samples;
+    int16_t* samples;       // a decoded sound, or nullptr for a streamed one
+    uint8_t* packed;        // a streamed sound's file bytes
+    size_t packedSize;
     int64_t frames;
     int bufferCount;
     int nextBuffer;
@@ -30,12 +38,28 @@ struct SoundSlot {
 SoundSlot Slots[KitMaxSounds];
 int64_t AdvanceRemainder = 0;   // thousandths of a frame not yet played silently
 
+// The mix's limiter: music and effects each peak near 0.9 of full scale, so
+// where they overlap the sum would clip. Above LimitLevel the whole frame is
+// turned down to it at once (the envelope follows the peak without delay, so
+// no sample ever passes the level) and the gain comes back over about 150 ms.
+// Below the level the mix is the plain sum.
+constexpr float LimitLevel = 29500.0f;
+constexpr float LimiterRelease = 0.99985f;   // per frame: e^(-1 / (0.15 s * 44100))
+float LimiterEnvelope = 0.0f;
+
 // A sound file bigger than this is refused rather than read whole.
 constexpr int64_t MaxSoundFileBytes = 256ll << 20;
 
 SoundSlot* ValidSlot(int handle) {
     if (handle < 0 || handle >= KitMaxSounds || !Slots[handle].used) return nullptr;
     return &Slots[handle];
+}
+
+void ReleaseSlot(SoundSlot& slot) {
+    for (Voice& v : slot.voices) KitOggStreamClose(v.stream);
+    std::free(slot.samples);
+    std::free(slot.packed);
+    slot = SoundSlot{};
 }
 
 void PlayOn(Voice& v, int64_t frames, int64_t length) {
@@ -54,39 +78,59 @@ int LoadSoundFile(const char* path, int bufferCount, int) {
     int64_t size = 0;
     uint8_t* data = KitReadWholeFile(path, MaxSoundFileBytes, &size);
     if (data == nullptr) return -1;
-    KitDecodedSound sound;
-    int rc = KitDecodeSound(data, size, &sound);
-    std::free(data);
-    if (rc != 0) return -1;
+    SoundSlot loaded = {};
+    if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) {
+        // Opening the first voice's stream checks the file and gives its length.
+        loaded.voices[0].stream = KitOggStreamOpen(data, static_cast<size_t>(size));
+        if (loaded.voices[0].stream == nullptr) {
+            std::free(data);
+            return -1;
+        }
+        loaded.packed = data;
+        loaded.packedSize = static_cast<size_t>(size);
+        loaded.frames = KitOggStreamFrames(loaded.voices[0].stream);
+    } else {
+        KitDecodedSound sound;
+        int rc = KitDecodeSound(data, static_cast<size_t>(size), &sound);
+        std::free(data);
+        if (rc != 0) return -1;
+        loaded.samples = sound.samples;
+        loaded.frames = sound.frames;
+    }
     if (bufferCount < 1 || bufferCount > KitMaxSoundBuffers) bufferCount = KitMaxSoundBuffers;
+    loaded.bufferCount = bufferCount;
+    loaded.used = 1;
     for (int handle = 0; handle < KitMaxSounds; ++handle) {
         if (Slots[handle].used) continue;
         KitSoundLock();
-        SoundSlot& slot = Slots[handle];
-        slot = SoundSlot{};
-        slot.samples = sound.samples;
-        slot.frames = sound.frames;
-        slot.bufferCount = bufferCount;
-        slot.used = 1;
+        Slots[handle] = loaded;
         KitSoundUnlock();
         return handle;
     }
-    std::free(sound.samples);
+    ReleaseSlot(loaded);
     return -1;
 }
 
 int StartSound(int handle, int playType, int fromStart) {
     SoundSlot* slot = ValidSlot(handle);
     if (slot == nullptr) return -1;
-    KitSoundLock();
     int buffer = slot->nextBuffer;
-    slot->nextBuffer = (buffer + 1) % slot->bufferCount;
     Voice& v = slot->voices[buffer];
+    // A streamed sound's voice gets its decoder at its first start, here on
+    // the game's thread rather than in the mixer.
+    KitOggStream* opened = nullptr;
+    if (slot->packed != nullptr && v.stream == nullptr) {
+        opened = KitOggStreamOpen(slot->packed, slot->packedSize);
+        if (opened == nullptr) return -1;
+    }
+    KitSoundLock();
+    slot->nextBuffer = (buffer + 1) % slot->bufferCount;
+    if (opened != nullptr) v.stream = opened;
     // The buffer is stopped first if it still sounds, then started again.
     v.playing = 0;
     if (fromStart || v.position >= slot->frames) v.position = 0;
     v.loop = playType == KitPlayLoop;
-    v.playing = 1;
+    v.playing = v.stream == nullptr || KitOggStreamSeek(v.stream, v.position) == 0;
     KitSoundUnlock();
     if (KitIsHeadless()) KitHeadlessRecordSound(0, handle, buffer, playType);
     return 0;
@@ -112,6 +156,54 @@ int KitIsSoundPlaying(int handle) {
     return playing;
 }
 
+namespace {
+// Adds up to n frames of a voice into sum; the voice moves on, and stops at
+// the end of a single play.
+void MixVoice(SoundSlot& slot, Voice& v, int32_t* sum, int n) {
+    int done = 0;
+    while (v.playing && done < n) {
+        int take;
+        if (v.stream != nullptr) {
+            int16_t piece[1024 * 2];
+            int ask = n - done < 1024 ? n - done : 1024;
+            take = KitOggStreamRead(v.stream, piece, ask, v.loop);
+            for (int i = 0; i < take * 2; ++i) sum[done * 2 + i] += piece[i];
+            if (take < ask) {
+                // The stream is over (or broken): the voice ends here.
+                v.playing = 0;
+                v.position = slot.frames;
+                return;
+            }
+        } else {
+            int64_t left = slot.frames - v.position;
+            take = left < n - done ? static_cast<int>(left) : n - done;
+            const int16_t* src = slot.samples + v.position * 2;
+            for (int i = 0; i < take * 2; ++i) sum[done * 2 + i] += src[i];
+        }
+        done += take;
+        PlayOn(v, take, slot.frames);
+    }
+}
+
+void Limit(const int32_t* sum, int16_t* out, int frames) {
+    float envelope = LimiterEnvelope;
+    for (int f = 0; f < frames; ++f) {
+        float left = static_cast<float>(sum[f * 2]);
+        float right = static_cast<float>(sum[f * 2 + 1]);
+        float peak = std::fmax(std::fabs(left), std::fabs(right));
+        envelope = std::fmax(peak, envelope * LimiterRelease);
+        if (envelope > LimitLevel) {
+            float gain = LimitLevel / envelope;
+            left *= gain;
+            right *= gain;
+        }
+        out[f * 2] = static_cast<int16_t>(std::lrint(left));
+        out[f * 2 + 1] = static_cast<int16_t>(std::lrint(right));
+    }
+    LimiterEnvelope = envelope;
+}
+}  // namespace
+
 void KitSoundMix(int16_t* out, int frames) {
     constexpr int Chunk = 1024;
     int32_t sum[Chunk * 2];
@@ -120,23 +212,9 @@ void KitSoundMix(int16_t* out, int frames) {
         for (int i = 0; i < n * 2; ++i) sum[i] = 0;
         for (SoundSlot& slot : Slots) {
             if (!slot.used) continue;
-            for (int b = 0; b < slot.bufferCount; ++b) {
-                Voice& v = slot.voices[b];
-                int done = 0;
-                while (v.playing && done < n) {
-                    int64_t left = slot.frames - v.position;
-                    int take = left < n - done ? static_cast<int>(left) : n - done;
-                    const int16_t* src = slot.samples + v.position * 2;
-                    for (int i = 0; i < take * 2; ++i) sum[done * 2 + i] += src[i];
-                    done += take;
-                    PlayOn(v, take, slot.frames);
-                }
-            }
+            for (int b = 0; b < slot.bufferCount; ++b) MixVoice(slot, slot.voices[b], sum, n);
         }
-        for (int i = 0; i < n * 2; ++i) {
-            int32_t s = sum[i];
-            out[i] = static_cast<int16_t>(s > 32767 ? 32767 : s < -32768 ? -32768 : s);
-        }
+        Limit(sum, out, n);
         out += n * 2;
         frames -= n;
     }
@@ -156,10 +234,8 @@ void KitSoundAdvanceMilliseconds(int ms) {
 
 void KitSoundReleaseAll() {
     KitSoundLock();
-    for (SoundSlot& slot : Slots) {
-        std::free(slot.samples);
-        slot = SoundSlot{};
-    }
+    for (SoundSlot& slot : Slots) ReleaseSlot(slot);
     AdvanceRemainder = 0;
+    LimiterEnvelope = 0.0f;
     KitSoundUnlock();
 }

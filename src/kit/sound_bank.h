@@ -8,8 +8,9 @@
 constexpr int KitMaxSounds = 256;
 constexpr int KitMaxSoundBuffers = 3;
 
-// Adds every sounding voice into out (interleaved stereo, frames long),
-// saturating, and moves the voices on. The caller holds the sound lock (the
+// Adds every sounding voice into out (interleaved stereo, frames long) and
+// moves the voices on. A sum louder than the limiter's level is turned down to
+// it, so the mix never clips. The caller holds the sound lock (the
 // audio callback runs under the device's lock).
 void KitSoundMix(int16_t* out, int frames);
 

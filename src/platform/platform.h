@@ -45,7 +45,8 @@ struct PlatformFunctions {
     int (*fileFlush)(PlatformFile file);                  // to stable storage; non-zero on success
     int (*fileSize)(PlatformFile file, int64_t* size);    // non-zero on success
     int (*fileClose)(PlatformFile file);                  // non-zero on success
-    int (*fileRename)(const char* from, const char* to);  // replaces "to" in one step; non-zero on success
+    // Replaces "to" in one step; non-zero on success. Neither file may be read-only.
+    int (*fileRename)(const char* from, const char* to);
     int (*fileRemove)(const char* path);                  // non-zero on success
     int (*fileExists)(const char* path);
 

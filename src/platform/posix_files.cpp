@@ -117,10 +117,14 @@ int PosixFileRename(const char* from, const char* to) {
     if (!MapOrFail(from, mappedFrom, sizeof mappedFrom) || !MapOrFail(to, mappedTo, sizeof mappedTo))
         return 0;
     // A player who made the file read-only meant it not to change. rename(2)
-    // would replace it all the same (only the folder's rights count), so the
-    // target's own write bits are honoured here, as Windows does.
+    // would replace it, or move it away for another file to take its place,
+    // all the same (only the folder's rights count), so the write bits of both
+    // files are honoured here, as Windows refuses to replace a read-only file.
+    struct stat source;
     struct stat target;
-    if (stat(mappedTo, &target) == 0 && (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    const mode_t writable = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((stat(mappedFrom, &source) == 0 && (source.st_mode & writable) == 0) ||
+        (stat(mappedTo, &target) == 0 && (target.st_mode & writable) == 0)) {
         errno = EACCES;
         return 0;
     }

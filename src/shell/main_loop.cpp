@@ -1,3 +1,4 @@
+#include "archive/archive_slots.h"
 #include "kit/kit.h"
 #include "platform/platform.h"
 #include "shell/input.h"
@@ -32,6 +33,8 @@ int ElapsedMilliseconds(int previous, int now) {
 }
 
 int WinMain(void*, void*, char*, int) {
+    // Every data file the kit opens goes through the archive reader from here on.
+    InstallArchiveFileLayer();
     SetWorkingDirectoryToExe();
     SetWindowTitle(WindowTitle);
     SetWindowIconResource(1000);

@@ -56,7 +56,9 @@ extern const char RankingBackupFileName[];
 // Reads ranking.dat into RankingData and validates it. A missing file is
 // replaced by the valid new ranking a save cut short left in ranking.dat.tmp,
 // or else by the default ranking (written to disk); a damaged one too, after
-// it has been kept as ranking.dat.bak. A file that exists but cannot be read is
+// it has been kept as ranking.dat.bak (ranking.dat.bak.1 to .9 while that name
+// holds a read-only file); a read-only damaged file stays, and the failed
+// rewrite is reported before the damage. A file that exists but cannot be read is
 // left as it is, RankingData gets the default ranking, and the next save keeps
 // the old file as ranking.dat.bak before it replaces it. Shows the store's
 // messages. Afterwards RankingData is plain, sealed and ordered.

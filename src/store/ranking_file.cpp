@@ -3,8 +3,10 @@
 // A save never empties the old file: the new table goes to ranking.dat.tmp, is
 // flushed and closed with every step checked, and only then renamed over
 // ranking.dat. A file that is damaged, or that exists but cannot be read, is
-// moved to ranking.dat.bak by the save that replaces it, so what a player had
-// always survives somewhere.
+// moved to ranking.dat.bak (or a numbered ranking.dat.bak.N, see below) by the
+// save that replaces it, so what a player had always survives somewhere. A
+// read-only ranking.dat is never replaced nor moved: its save fails.
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -65,20 +67,52 @@ void ReplaceDamagedFile() {
     ShowRankingMessage(RankingMessage::Damaged);
 }
 
+// The names an old file is kept under: ranking.dat.bak, or, while that one is
+// taken by a file that cannot be replaced (made read-only), ranking.dat.bak.1
+// to ranking.dat.bak.9, so a kept file the player protects never blocks the
+// saves after it.
+constexpr int RankingBackupNameCount = 10;
+constexpr int RankingBackupNameSize = sizeof RankingBackupFileName + 2;
+
+void RankingBackupName(int index, char* out) {
+    if (index == 0) {
+        snprintf(out, RankingBackupNameSize, "%s", RankingBackupFileName);
+    } else {
+        snprintf(out, RankingBackupNameSize, "%s.%d", RankingBackupFileName, index);
+    }
+}
+
+// Moves ranking.dat to the first backup name that takes it; true when moved
+// (out then holds the name). A name is passed over only while a file stands
+// there: any other failure (ranking.dat read-only or gone) ends the search.
+bool MoveOldFileAside(char* out) {
+    for (int index = 0; index < RankingBackupNameCount; index++) {
+        RankingBackupName(index, out);
+        if (PlatformCalls.fileRename(RankingFileName, out)) {
+            return true;
+        }
+        if (!PlatformCalls.fileExists(out)) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // Puts the new file in place of ranking.dat, first moving an old file that has
-// to be kept to ranking.dat.bak. On failure the old file is where it was.
+// to be kept aside. On failure the old file is where it was.
 bool ReplaceRankingFile() {
     bool kept = false;
+    char backup[RankingBackupNameSize];
     if (RankingKeepOldFile) {
         // A failed move is fine only when there is nothing to keep.
-        kept = PlatformCalls.fileRename(RankingFileName, RankingBackupFileName) != 0;
+        kept = MoveOldFileAside(backup);
         if (!kept && PlatformCalls.fileExists(RankingFileName)) {
             return false;
         }
     }
     if (!PlatformCalls.fileRename(RankingTempFileName, RankingFileName)) {
         if (kept) {
-            PlatformCalls.fileRename(RankingBackupFileName, RankingFileName);
+            PlatformCalls.fileRename(backup, RankingFileName);
         }
         return false;
     }

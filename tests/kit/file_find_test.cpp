@@ -76,7 +76,7 @@ TEST_F(DiskSearch, FillsSizeKindAndTimes) {
     EXPECT_EQ(found.sizeLow, 5u);
     EXPECT_EQ(found.sizeHigh, 0u);
     DateRecord expected;
-    ASSERT_EQ(KitFileTimeToDate(1700000000, &expected), 0);
+    ASSERT_EQ(KitFileTimeToDate(KitFileTimeFromUnix(1700000000, 0), &expected), 0);
     EXPECT_EQ(0, std::memcmp(&found.lastWriteTime, &expected, sizeof expected));
     EXPECT_GE(found.creationTime.year, 1970);
     EXPECT_EQ(KitFindClose(h), 0);
@@ -106,27 +106,108 @@ TEST_F(DiskSearch, BadHandlesFail) {
     EXPECT_EQ(KitFindNext(h, &found), -1);
 }
 
-TEST(FileTime, ConvertsToLocalTime) {
-    const char* old = std::getenv("TZ");
-    std::string saved = old ? old : "";
-    setenv("TZ", "UTC", 1);
-    tzset();
-    DateRecord d;
-    EXPECT_EQ(KitFileTimeToDate(1700000000, &d), 0);
-    EXPECT_EQ(d.year, 2023);
-    EXPECT_EQ(d.month, 11);
-    EXPECT_EQ(d.day, 14);
-    EXPECT_EQ(d.hour, 22);
-    EXPECT_EQ(d.minute, 13);
-    EXPECT_EQ(d.second, 20);
-    setenv("TZ", "JST-9", 1);
-    tzset();
-    EXPECT_EQ(KitFileTimeToDate(0, &d), 0);
-    EXPECT_EQ(d.year, 1970);
-    EXPECT_EQ(d.hour, 9);
-    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
-    tzset();
+TEST_F(DiskSearch, ManySearchesRunAtOnce) {
+    // More than any fixed table would hold; each keeps its own place.
+    std::vector<intptr_t> handles;
+    FileFindData found;
+    for (int i = 0; i < 300; ++i) {
+        intptr_t h = KitFindFirst("dir\\*.txt", &found);
+        ASSERT_NE(h, -1) << i;
+        EXPECT_STREQ(found.name, "Alpha.TXT");
+        handles.push_back(h);
+    }
+    for (intptr_t h : handles) {
+        ASSERT_EQ(KitFindNext(h, &found), 0);
+        EXPECT_STREQ(found.name, "beta.txt");
+        EXPECT_EQ(KitFindNext(h, &found), -1);
+    }
+    for (size_t i = 0; i < handles.size(); i += 2) EXPECT_EQ(KitFindClose(handles[i]), 0);
+    // Freed places are taken again; the others still run to their end.
+    intptr_t again = KitFindFirst("dir\\noext", &found);
+    ASSERT_NE(again, -1);
+    EXPECT_EQ(KitFindClose(again), 0);
+    for (size_t i = 1; i < handles.size(); i += 2) EXPECT_EQ(KitFindClose(handles[i]), 0);
+    for (intptr_t h : handles) EXPECT_EQ(KitFindClose(h), -1);
+}
+
+// Sets TZ for one test and puts it back.
+struct ZoneScope {
+    std::string saved;
+    bool had;
+    explicit ZoneScope(const char* zone) {
+        const char* old = std::getenv("TZ");
+        had = old != nullptr;
+        if (old) saved = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneScope() {
+        if (had) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+        tzset();
+    }
+};
+
+constexpr KitFileTime TicksPerSecond = 10000000;
+constexpr KitFileTime Unix1970 = 11644473600ull * TicksPerSecond;
+
+TEST(FileTime, ConvertsWindowsFileTimesToLocalTime) {
+    struct Case {
+        const char* zone;
+        KitFileTime time;
+        DateRecord date;
+    };
+    const Case cases[] = {
+        {"UTC", Unix1970 + 1700000000ull * TicksPerSecond, {2023, 11, 14, 22, 13, 20}},
+        // Parts of a second are dropped, not rounded.
+        {"UTC", Unix1970 + 1700000000ull * TicksPerSecond + 9999999, {2023, 11, 14, 22, 13, 20}},
+        {"JST-9", Unix1970, {1970, 1, 1, 9, 0, 0}},
+        {"UTC", 0, {1601, 1, 1, 0, 0, 0}},
+        {"UTC", Unix1970 - TicksPerSecond, {1969, 12, 31, 23, 59, 59}},
+        // 2000-02-29 12:00:00 UTC, as the archive records of our writer hold it.
+        {"UTC", 125962992000000000ull, {2000, 2, 29, 12, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ZoneScope zone(c.zone);
+        DateRecord d;
+        ASSERT_EQ(KitFileTimeToDate(c.time, &d), 0) << c.time;
+        EXPECT_EQ(std::memcmp(&d, &c.date, sizeof d), 0)
+            << c.time << ": " << d.year << "-" << d.month << "-" << d.day << " " << d.hour << ":"
+            << d.minute << ":" << d.second;
+    }
+}
+
+TEST(FileTime, RefusesTimesNoDateHolds) {
+    DateRecord d = {1, 2, 3, 4, 5, 6};
+    const DateRecord before = d;
+    EXPECT_EQ(KitFileTimeToDate(0x8000000000000000ull, &d), -1);
+    EXPECT_EQ(KitFileTimeToDate(~0ull, &d), -1);
+    EXPECT_EQ(std::memcmp(&d, &before, sizeof d), 0);
     EXPECT_EQ(KitFileTimeToDate(0, nullptr), -1);
+}
+
+// The kit's local date is the clock's, through the same conversion.
+TEST(FileTime, LocalDateIsTheClocksNow) {
+    ZoneScope zone("JST-9");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        time_t before = time(nullptr);
+        DateRecord got;
+        ASSERT_EQ(QueryLocalDateTime(&got), 0);
+        if (time(nullptr) != before) continue;  // a second passed in between
+        struct tm local;
+        ASSERT_NE(localtime_r(&before, &local), nullptr);
+        const DateRecord expected = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                     local.tm_hour, local.tm_min, local.tm_sec};
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0);
+        return;
+    }
+}
+
+TEST(FileTime, FromUnixTime) {
+    EXPECT_EQ(KitFileTimeFromUnix(0, 0), Unix1970);
+    EXPECT_EQ(KitFileTimeFromUnix(1, 250), Unix1970 + TicksPerSecond + 2);
+    EXPECT_EQ(KitFileTimeFromUnix(-11644473600, 0), 0u);
+    EXPECT_EQ(KitFileTimeFromUnix(-11644473601, 0), 0u);
+    EXPECT_EQ(KitFileTimeFromUnix(INT64_MAX, 0), 0x7FFFFFFFFFFFFFFFull);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Sound handles through the file slots, the round robin over a handle's
 // buffers, and what the mixer makes of them (headless: no device).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,9 +13,24 @@
 #include "kit/kit_files.h"
 #include "kit/kit_headless.h"
 #include "kit/sound_bank.h"
+#include "kit/sound_decode.h"
 #include "sound_fixtures.h"
 
 namespace {
+struct Decoded {
+    std::vector<int16_t> samples;
+    int64_t frames = 0;
+};
+
+int DecodeInto(const std::string& file, Decoded* d) {
+    KitDecodedSound sound;
+    if (KitDecodeSound(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &sound) != 0) return -1;
+    d->frames = sound.frames;
+    d->samples.assign(sound.samples, sound.samples + sound.frames * 2);
+    std::free(sound.samples);
+    return 0;
+}
+
 constexpr int Level = 1000;   // the constant sample value of the test sounds
 
 class SoundBank : public ::testing::Test {
@@ -29,6 +47,12 @@ protected:
     int LoadConstant(int frames, int buffers = 3, int level = Level) {
         std::string name = "s" + std::to_string(counter++) + ".wav";
         folder.Write(name, MakeWave(2, 44100, 16, frames, [=](int, int) { return level; }));
+        return LoadSoundFile((folder.Windows() + "\\" + name).c_str(), buffers, -1);
+    }
+
+    int LoadFile(const std::string& bytes, int buffers = 3) {
+        std::string name = "f" + std::to_string(counter++);
+        folder.Write(name, bytes);
         return LoadSoundFile((folder.Windows() + "\\" + name).c_str(), buffers, -1);
     }
 
@@ -173,16 +197,125 @@ TEST_F(SoundBank, BufferCountSetsHowManyCopiesOverlap) {
     }
 }
 
-TEST_F(SoundBank, MixingSaturatesInsteadOfWrapping) {
-    int loud = LoadConstant(100, 3, 30000);
-    int low = LoadConstant(100, 3, -30000);
+std::string Sine(double amplitude, double freq, int frames) {
+    return MakeWave(2, 44100, 16, frames, [=](int f, int c) {
+        return static_cast<int>(std::lrint(amplitude * 32767 * std::sin(2 * M_PI * freq * f / 44100 + c)));
+    });
+}
+
+TEST_F(SoundBank, OverlappingFullScaleSoundsAreLimitedNotClipped) {
+    // Three copies of a full-scale tone and a full-scale constant at once:
+    // their sum is four times full scale, yet no sample reaches full scale,
+    // while the mix stays loud.
+    int tone = LoadFile(Sine(1.0, 440, 22050));
+    int loud = LoadConstant(22050, 3, 32767);
+    int low = LoadConstant(22050, 3, -32768);
     StartSound(loud, KitPlayOnce, 1);
-    StartSound(loud, KitPlayOnce, 1);
-    EXPECT_EQ(Mix(5)[0], 32767);
-    StopSound(loud);
+    for (int i = 0; i < 3; ++i) {
+        StartSound(tone, KitPlayOnce, 1);
+        Mix(37);
+    }
+    std::vector<int16_t> mixed = Mix(22050);
     StartSound(low, KitPlayOnce, 1);
     StartSound(low, KitPlayOnce, 1);
-    EXPECT_EQ(Mix(5)[0], -32768);
+    std::vector<int16_t> negative = Mix(22050);
+    mixed.insert(mixed.end(), negative.begin(), negative.end());
+    int peak = 0;
+    for (int16_t s : mixed) {
+        ASSERT_LT(s, 32767);
+        ASSERT_GT(s, -32767);
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    EXPECT_GT(peak, 29000);
+}
+
+TEST_F(SoundBank, SoundsBelowTheLimitPassUnchangedAndSoDoLaterOnes) {
+    // A tone at the music's peak level comes through sample for sample; after
+    // a limited overlap the gain comes back within a second.
+    std::string file = Sine(0.88, 523, 44100);
+    int tone = LoadFile(file);
+    Decoded source;
+    ASSERT_EQ(DecodeInto(file, &source), 0);
+    StartSound(tone, KitPlayOnce, 1);
+    EXPECT_TRUE(Mix(44100) == source.samples);
+    int loud = LoadConstant(4410, 3, 32767);
+    StartSound(loud, KitPlayOnce, 1);
+    StartSound(loud, KitPlayOnce, 1);
+    Mix(4410);
+    Mix(44100);
+    StartSound(tone, KitPlayOnce, 1);
+    EXPECT_TRUE(Mix(44100) == source.samples);
+}
+
+// A 44.1 kHz stereo Ogg of two quiet tones, the kind of file music is.
+std::string Music(int frames) {
+    return MakeOgg(2, 44100, frames, [](int f, int c) {
+        return 0.3f * static_cast<float>(std::sin(2 * M_PI * (c ? 330.0 : 220.0) * f / 44100));
+    });
+}
+
+TEST_F(SoundBank, MusicPlaysOnceExactlyAsItsWholeDecode) {
+    std::string ogg = Music(30000);
+    Decoded whole;
+    ASSERT_EQ(DecodeInto(ogg, &whole), 0);
+    int handle = LoadFile(ogg);
+    ASSERT_GE(handle, 0);
+    StartSound(handle, KitPlayOnce, 1);
+    std::vector<int16_t> mixed = Mix(static_cast<int>(whole.frames) + 500);
+    for (int64_t i = 0; i < whole.frames * 2; ++i) ASSERT_EQ(mixed[i], whole.samples[i]) << i;
+    for (size_t i = whole.frames * 2; i < mixed.size(); ++i) ASSERT_EQ(mixed[i], 0) << i;
+    EXPECT_EQ(KitIsSoundPlaying(handle), 0);
+}
+
+TEST_F(SoundBank, LoopedMusicGoesRoundWithoutAGap) {
+    std::string ogg = Music(20000);
+    Decoded whole;
+    ASSERT_EQ(DecodeInto(ogg, &whole), 0);
+    int handle = LoadFile(ogg);
+    StartSound(handle, KitPlayLoop, 1);
+    int64_t frames = whole.frames * 5 / 2;
+    std::vector<int16_t> mixed = Mix(static_cast<int>(frames));
+    for (int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(mixed[f * 2 + c], whole.samples[(f % whole.frames) * 2 + c]) << f;
+    EXPECT_NE(KitIsSoundPlaying(handle), 0);
+}
+
+TEST_F(SoundBank, EachBufferOfMusicPlaysFromItsOwnPlace) {
+    // A second start 1000 frames in overlaps the first; a stop and a start
+    // that does not go back to the beginning goes on where it stopped.
+    std::string ogg = Music(20000);
+    Decoded whole;
+    ASSERT_EQ(DecodeInto(ogg, &whole), 0);
+    auto at = [&](int64_t f, int c) { return f < whole.frames ? whole.samples[f * 2 + c] : 0; };
+    int handle = LoadFile(ogg, 2);
+    StartSound(handle, KitPlayOnce, 1);
+    Mix(1000);
+    StartSound(handle, KitPlayOnce, 1);
+    std::vector<int16_t> mixed = Mix(3000);
+    for (int f = 0; f < 3000; ++f)
+        for (int c = 0; c < 2; ++c) ASSERT_NEAR(mixed[f * 2 + c], at(1000 + f, c) + at(f, c), 1) << f;
+    StopSound(handle);
+    StartSound(handle, KitPlayOnce, 0);   // the first buffer, stopped at 4000
+    mixed = Mix(2000);
+    for (int f = 0; f < 2000; ++f) ASSERT_EQ(mixed[f * 2], at(4000 + f, 0)) << f;
+}
+
+TEST_F(SoundBank, MusicThatCannotBePlayedIsRefusedAtLoad) {
+    std::string ogg = Music(5000);
+    std::string headerless = ogg;
+    for (size_t i = 28; i < 60; ++i) headerless[i] = 'x';
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"the magic alone", "OggS"},
+        {"the first page only", ogg.substr(0, 58)},
+        {"the identification header destroyed", headerless},
+        {"cut inside the setup header", ogg.substr(0, 200)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LoadFile(c.file), -1) << c.what;
+    EXPECT_GE(LoadFile(ogg), 0);
 }
 
 TEST_F(SoundBank, InvalidHandlesDoNothing) {

@@ -1,6 +1,8 @@
 // Decoding WAVE and Ogg Vorbis files into 44.1 kHz stereo, and refusing
 // malformed or truncated ones cleanly.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/sound_decode.h"
+#include "kit/sound_stream.h"
 #include "sound_fixtures.h"
 
 namespace {
@@ -48,51 +51,124 @@ TEST(WaveDecode, SixteenBitStereoAtTheDeviceRateIsKeptSampleForSample) {
 }
 
 TEST(WaveDecode, MonoGoesToBothSidesAndEightBitIsCentredOn128) {
-    // 8-bit samples 0, 128, 255 are -32768, 0 and 32512.
+    // 8-bit samples 0, 128, 255 are -32768, 0 and (to within a step) 32512.
     const int values[3] = {-32768, 0, 32512};
     Decoded d = Decode(MakeWave(1, 44100, 8, 3, [&](int f, int) { return values[f]; }));
     ASSERT_EQ(d.rc, 0);
     ASSERT_EQ(d.frames, 3);
     for (int f = 0; f < 3; ++f) {
-        EXPECT_EQ(d.samples[f * 2], values[f]);
-        EXPECT_EQ(d.samples[f * 2 + 1], values[f]);
+        EXPECT_NEAR(d.samples[f * 2], values[f], 1) << f;
+        EXPECT_EQ(d.samples[f * 2 + 1], d.samples[f * 2]) << f;
     }
 }
 
-TEST(WaveDecode, OtherRatesAreResampledLinearly) {
-    // 22050 Hz: twice the frames, every second one halfway between its neighbours.
-    Decoded d = Decode(MakeWave(1, 22050, 16, 100, [](int f, int) { return f * 200; }));
-    ASSERT_EQ(d.rc, 0);
-    ASSERT_EQ(d.frames, 200);
-    for (int f = 0; f < 198; ++f) EXPECT_NEAR(d.samples[f * 2], f * 100, 1) << f;
+// The strength of a sine of freq Hz in a channel, by projecting the samples
+// on sine and cosine: its amplitude, and how much of the channel's power it
+// holds (1 for a pure sine, 0 for none of it).
+struct SineMatch {
+    double amplitude;
+    double share;
+};
 
+SineMatch MatchSine(const Decoded& d, int channel, double freq, int64_t from, int64_t to) {
+    double s = 0, c = 0, power = 0;
+    for (int64_t f = from; f < to; ++f) {
+        double x = d.samples[f * 2 + channel];
+        double phase = 2 * M_PI * freq * static_cast<double>(f) / 44100.0;
+        s += x * std::sin(phase);
+        c += x * std::cos(phase);
+        power += x * x;
+    }
+    double n = static_cast<double>(to - from);
+    double amplitude = 2 * std::sqrt(s * s + c * c) / n;
+    double share = power > 0 ? amplitude * amplitude / 2 / (power / n) : 0;
+    return {amplitude, share};
+}
+
+// Left 441 Hz, right 882 Hz (mono: 441 Hz), at half of full scale.
+float TwoTones(int rate, int frame, int channel) {
+    double freq = channel == 1 ? 882.0 : 441.0;
+    return 0.5f * static_cast<float>(std::sin(2 * M_PI * freq * frame / rate));
+}
+
+TEST(SoundDecode, EveryCommonEncodingDecodesToItsLengthAndSignalAt44100) {
     struct Case {
-        int rate, frames;
-    } cases[] = {{11025, 441}, {48000, 4800}, {8000, 800}, {96000, 960}};
+        const char* what;
+        WaveEncoding encoding;
+        int channels, rate;
+        bool ogg;
+    } cases[] = {
+        {"8-bit unsigned mono at 8 kHz", WaveEncoding::U8, 1, 8000, false},
+        {"16-bit stereo at 44.1 kHz", WaveEncoding::S16, 2, 44100, false},
+        {"16-bit mono at 22.05 kHz", WaveEncoding::S16, 1, 22050, false},
+        {"24-bit stereo at 48 kHz", WaveEncoding::S24, 2, 48000, false},
+        {"32-bit stereo at 96 kHz", WaveEncoding::S32, 2, 96000, false},
+        {"32-bit float mono at 11.025 kHz", WaveEncoding::F32, 1, 11025, false},
+        {"32-bit float stereo at 44.1 kHz", WaveEncoding::F32, 2, 44100, false},
+        {"six channels (extensible) at 48 kHz", WaveEncoding::Extensible16, 6, 48000, false},
+        {"mu-law mono at 8 kHz", WaveEncoding::MuLaw, 1, 8000, false},
+        {"A-law stereo at 8 kHz", WaveEncoding::ALaw, 2, 8000, false},
+        {"IMA ADPCM mono at 22.05 kHz", WaveEncoding::ImaAdpcm, 1, 22050, false},
+        {"IMA ADPCM stereo at 44.1 kHz", WaveEncoding::ImaAdpcm, 2, 44100, false},
+        {"MS ADPCM mono at 11.025 kHz", WaveEncoding::MsAdpcm, 1, 11025, false},
+        {"MS ADPCM stereo at 44.1 kHz", WaveEncoding::MsAdpcm, 2, 44100, false},
+        {"Ogg Vorbis mono at 22.05 kHz", WaveEncoding::S16, 1, 22050, true},
+        {"Ogg Vorbis stereo at 44.1 kHz", WaveEncoding::S16, 2, 44100, true},
+        {"Ogg Vorbis six channels at 48 kHz", WaveEncoding::S16, 6, 48000, true},
+    };
     for (const Case& c : cases) {
-        Decoded r = Decode(MakeWave(2, c.rate, 16, c.frames, Ramp));
-        ASSERT_EQ(r.rc, 0) << c.rate;
-        EXPECT_EQ(r.frames, static_cast<int64_t>(c.frames) * 44100 / c.rate) << c.rate;
+        SCOPED_TRACE(c.what);
+        const int frames = c.rate / 4;   // a quarter of a second
+        // Six channels carry the tones on front left and front right only
+        // (third channel in Vorbis order, second in WAVE order).
+        int rightChannel = c.channels == 6 && c.ogg ? 2 : 1;
+        auto tone = [&](int f, int ch) {
+            if (c.channels == 1) return TwoTones(c.rate, f, 0);
+            return ch == 0 ? TwoTones(c.rate, f, 0) : ch == rightChannel ? TwoTones(c.rate, f, 1) : 0.0f;
+        };
+        std::string file = c.ogg ? MakeOgg(c.channels, c.rate, frames, tone)
+                                 : MakeEncodedWave(c.encoding, c.channels, c.rate, frames, tone);
+        Decoded d = Decode(file);
+        ASSERT_EQ(d.rc, 0);
+        EXPECT_NEAR(static_cast<double>(d.frames), static_cast<double>(frames) * 44100 / c.rate, c.ogg ? 2 : 0);
+        // Away from both ends, where a resampler's edges lie.
+        int64_t from = d.frames / 8, to = d.frames * 7 / 8;
+        for (int side = 0; side < 2; ++side) {
+            double freq = c.channels == 1 || side == 0 ? 441.0 : 882.0;
+            SineMatch m = MatchSine(d, side, freq, from, to);
+            // Vorbis at this quality adds noise of its own around a pure tone.
+            EXPECT_GT(m.share, c.ogg ? 0.8 : 0.97) << "side " << side;
+            if (c.channels > 1) {
+                EXPECT_LT(MatchSine(d, side, side == 0 ? 882.0 : 441.0, from, to).share, 0.01) << "side " << side;
+            }
+            // Half of full scale; a 5.1 mix-down turns the front speakers down.
+            if (c.channels <= 2) {
+                EXPECT_NEAR(m.amplitude, 16384, 16384 * 0.06) << "side " << side;
+            } else {
+                EXPECT_GT(m.amplitude, 2000) << "side " << side;
+            }
+        }
+        if (c.channels == 1) {
+            for (int64_t f = 0; f < d.frames; ++f) ASSERT_EQ(d.samples[f * 2], d.samples[f * 2 + 1]) << f;
+        }
     }
 }
 
-TEST(WaveDecode, ChunksInAnyOrderWithOddPaddedChunksBetween) {
+TEST(WaveDecode, UnknownChunksOfOddLengthAroundTheDataAreSkipped) {
     std::string data;
     for (int f = 0; f < 10; ++f) data += Le16Bytes(static_cast<uint16_t>(f * 1000));
-    std::string file = RiffOf(Chunk("LIST", "abc") + Chunk("data", data) + Chunk("junk", "x") +
-                              Chunk("fmt ", FormatBody(1, 1, 44100, 16, 2)));
+    std::string file = RiffOf(Chunk("LIST", "abc") + Chunk("fmt ", FormatBody(1, 1, 44100, 16, 2)) +
+                              Chunk("junk", "x") + Chunk("data", data) + Chunk("id3 ", "tag"));
     Decoded d = Decode(file);
     ASSERT_EQ(d.rc, 0);
     ASSERT_EQ(d.frames, 10);
-    EXPECT_EQ(d.samples[18], 9000);
-}
-
-TEST(WaveDecode, TheExtensibleFormWithPcmInsideIsRead) {
-    std::string ext = FormatBody(0xFFFE, 1, 44100, 16, 2) + Le16Bytes(22) + Le16Bytes(16) + Le32Bytes(4) +
-                      Le16Bytes(1) + std::string(14, '\x10');
-    Decoded d = Decode(RiffOf(Chunk("fmt ", ext) + Chunk("data", Le16Bytes(1234) + Le16Bytes(4321))));
-    ASSERT_EQ(d.rc, 0);
-    EXPECT_EQ(d.frames, 2);
+    EXPECT_NEAR(d.samples[18], 9000, 1);
+    // A RIFF size past the end of the file, as recorders that stream leave it.
+    for (uint32_t riff : {0xFFFFFFFFu, static_cast<uint32_t>(file.size() + 1000)}) {
+        std::string unfinished = file;
+        unfinished.replace(4, 4, Le32Bytes(riff));
+        EXPECT_EQ(Decode(unfinished).frames, 10) << riff;
+    }
 }
 
 TEST(WaveDecode, MalformedFilesAreRefused) {
@@ -100,6 +176,13 @@ TEST(WaveDecode, MalformedFilesAreRefused) {
     const std::string fmt = Chunk("fmt ", FormatBody(1, 1, 44100, 16, 2));
     std::string hugeChunk = RiffOf(fmt) + "data" + Le32Bytes(0xFFFFFFFFu) + pcm;
     std::string riffTooShort = "RIFF" + Le32Bytes(4) + "WAVE";
+    auto tone = [](int f, int) { return 0.4f * static_cast<float>(std::sin(f * 0.05)); };
+    std::string ima = MakeEncodedWave(WaveEncoding::ImaAdpcm, 1, 22050, 2000, tone);
+    std::string ms = MakeEncodedWave(WaveEncoding::MsAdpcm, 1, 22050, 2000, tone);
+    // The first block's predictor byte follows the fmt (20 + 50 bytes) and
+    // fact (12 bytes) chunks and the data chunk's header.
+    std::string msBadPredictor = ms;
+    msBadPredictor[12 + 8 + 50 + 12 + 8] = 9;
     struct Case {
         const char* what;
         std::string file;
@@ -113,28 +196,39 @@ TEST(WaveDecode, MalformedFilesAreRefused) {
         {"data chunk longer than the file", hugeChunk},
         {"fmt chunk of 14 bytes", RiffOf(Chunk("fmt ", FormatBody(1, 1, 44100, 16, 2).substr(0, 14)) +
                                          Chunk("data", pcm))},
-        {"float samples", RiffOf(Chunk("fmt ", FormatBody(3, 1, 44100, 32, 4)) + Chunk("data", pcm + pcm))},
-        {"24-bit samples", RiffOf(Chunk("fmt ", FormatBody(1, 1, 44100, 24, 3)) + Chunk("data", pcm + "xx"))},
-        {"three channels", RiffOf(Chunk("fmt ", FormatBody(1, 3, 44100, 16, 6)) + Chunk("data", pcm + pcm + pcm))},
+        {"data before fmt", RiffOf(Chunk("data", pcm) + fmt)},
+        {"twelve-bit samples", RiffOf(Chunk("fmt ", FormatBody(1, 1, 44100, 12, 2)) + Chunk("data", pcm))},
+        {"nine channels", RiffOf(Chunk("fmt ", FormatBody(1, 9, 44100, 16, 18)) + Chunk("data", std::string(36, 'a')))},
+        {"an unknown encoding (MPEG)", RiffOf(Chunk("fmt ", FormatBody(0x55, 1, 44100, 0, 1)) + Chunk("data", pcm))},
         {"block align that is not channels x bytes", RiffOf(Chunk("fmt ", FormatBody(1, 1, 44100, 16, 4)) +
                                                             Chunk("data", pcm))},
         {"rate 0", RiffOf(Chunk("fmt ", FormatBody(1, 1, 0, 16, 2)) + Chunk("data", pcm))},
         {"rate 4 GHz", RiffOf(Chunk("fmt ", FormatBody(1, 1, -1, 16, 2)) + Chunk("data", pcm))},
         {"no whole frame of data", RiffOf(fmt + Chunk("data", "x"))},
-        {"extensible form holding floats",
+        {"extensible form with an unknown sub-format",
          RiffOf(Chunk("fmt ", FormatBody(0xFFFE, 1, 44100, 16, 2) + Le16Bytes(22) + Le16Bytes(16) + Le32Bytes(4) +
-                                  Le16Bytes(3) + std::string(14, '\0')) +
+                                  Le16Bytes(1) + std::string(14, '\x10')) +
                 Chunk("data", pcm))},
-        {"two fmt chunks", RiffOf(fmt + fmt + Chunk("data", pcm))},
+        {"IMA ADPCM with a block shorter than its header", RiffOf(Chunk("fmt ", FormatBody(0x11, 1, 44100, 4, 2) +
+                                                                               Le16Bytes(2) + Le16Bytes(1)) +
+                                                                   Chunk("data", pcm))},
+        {"IMA ADPCM data cut inside a block", ima.substr(0, ima.size() - 100)},
+        {"MS ADPCM data cut inside a block", ms.substr(0, ms.size() - 100)},
+        {"MS ADPCM with an unknown predictor", msBadPredictor},
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.file).rc, -1) << c.what;
 }
 
 TEST(WaveDecode, EveryTruncationOfAFileIsRefused) {
     // With the data chunk last, any cut leaves a chunk running past the end.
-    std::string file = MakeWave(2, 22050, 16, 50, Ramp);
-    ASSERT_EQ(Decode(file).rc, 0);
-    for (size_t n = 0; n < file.size(); ++n) EXPECT_EQ(Decode(file.substr(0, n)).rc, -1) << n;
+    auto tone = [](int f, int c) { return 0.3f * static_cast<float>(std::sin(f * 0.07 + c)); };
+    const std::string files[] = {MakeWave(2, 22050, 16, 50, Ramp),
+                                 MakeEncodedWave(WaveEncoding::ImaAdpcm, 2, 22050, 600, tone),
+                                 MakeEncodedWave(WaveEncoding::MuLaw, 1, 8000, 100, tone)};
+    for (const std::string& file : files) {
+        ASSERT_EQ(Decode(file).rc, 0);
+        for (size_t n = 0; n < file.size(); ++n) EXPECT_EQ(Decode(file.substr(0, n)).rc, -1) << n;
+    }
 }
 
 TEST(WaveDecode, DamagedHeaderBytesNeverReadOutsideTheFile) {
@@ -235,5 +329,79 @@ TEST(OggDecode, TruncatedOrDamagedStreamsNeverCrash) {
 TEST(SoundDecode, NeitherWaveNorOggIsRefused) {
     EXPECT_EQ(Decode("ID3\x03 some mp3").rc, -1);
     EXPECT_EQ(Decode(std::string(100, '\0')).rc, -1);
+}
+}  // namespace
+
+namespace {
+std::string ReadDataFile(const std::string& relative) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen((std::string(VANTREL_SOURCE_DIR) + "/data/" + relative).c_str(), "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+double RmsOf(const int16_t* samples, size_t count) {
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(sum / static_cast<double>(count));
+}
+
+TEST(GameSounds, EffectsDecodeToTheirOwnSamples) {
+    // Our generator writes 16-bit mono 44.1 kHz PCM with its samples from
+    // byte 44 on: the decoded sound is that, spread to both sides, to within
+    // a step, and exactly as long and as loud.
+    for (const char* name : {"buttonpress", "countnum", "countgo", "pause", "return", "bomb", "addball", "clear",
+                             "rotate", "drop"}) {
+        SCOPED_TRACE(name);
+        std::string file = ReadDataFile(std::string("se/") + name + ".wav");
+        ASSERT_GT(file.size(), 44u);
+        ASSERT_EQ(file.substr(20, 16), FormatBody(1, 1, 44100, 16, 2));
+        ASSERT_EQ(file.substr(36, 4), "data");
+        size_t frames = (file.size() - 44) / 2;
+        std::vector<int16_t> source(frames);
+        std::memcpy(source.data(), file.data() + 44, frames * 2);
+        Decoded d = Decode(file);
+        ASSERT_EQ(d.rc, 0);
+        ASSERT_EQ(d.frames, static_cast<int64_t>(frames));
+        int worst = 0;
+        for (size_t f = 0; f < frames; ++f)
+            for (int side = 0; side < 2; ++side) worst = std::max(worst, std::abs(d.samples[f * 2 + side] - source[f]));
+        EXPECT_LE(worst, 1);
+        double before = RmsOf(source.data(), frames), after = RmsOf(d.samples.data(), d.samples.size());
+        EXPECT_NEAR(20 * std::log10(after / before), 0.0, 0.01);
+    }
+}
+
+TEST(GameSounds, MusicDecodesAndStreamsToVorbisOwnSamples) {
+    for (const char* name : {"nogame", "game"}) {
+        SCOPED_TRACE(name);
+        std::string file = ReadDataFile(std::string("bgm/") + name + ".ogg");
+        int channels = 0, rate = 0;
+        std::vector<int16_t> reference = VorbisReference(file, &channels, &rate);
+        ASSERT_EQ(channels, 2);
+        ASSERT_EQ(rate, 44100);
+        Decoded d = Decode(file);
+        ASSERT_EQ(d.rc, 0);
+        ASSERT_EQ(d.samples.size(), reference.size());
+        EXPECT_TRUE(d.samples == reference);
+        // Streamed in pieces of uneven size, as the mixer asks for them.
+        KitOggStream* stream = KitOggStreamOpen(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(KitOggStreamFrames(stream), d.frames);
+        std::vector<int16_t> streamed;
+        int16_t piece[2 * 1500];
+        for (int i = 0;; ++i) {
+            int ask = 1 + (i * 677) % 1500;
+            int n = KitOggStreamRead(stream, piece, ask, 0);
+            streamed.insert(streamed.end(), piece, piece + n * 2);
+            if (n < ask) break;
+        }
+        KitOggStreamClose(stream);
+        EXPECT_TRUE(streamed == reference);
+    }
 }
 }  // namespace

@@ -1,7 +1,9 @@
 #include "sound_fixtures.h"
 
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -117,4 +119,26 @@ std::string MakeOgg(int channels, int rate, int frames,
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+
+std::vector<int16_t> VorbisReference(const std::string& ogg, int* channels, int* rate) {
+    std::vector<int16_t> samples;
+    std::FILE* f = fmemopen(const_cast<char*>(ogg.data()), ogg.size(), "rb");
+    if (f == nullptr) return samples;
+    OggVorbis_File vf;
+    if (ov_open(f, &vf, nullptr, 0) != 0) {
+        std::fclose(f);
+        return samples;
+    }
+    *channels = ov_info(&vf, -1)->channels;
+    *rate = static_cast<int>(ov_info(&vf, -1)->rate);
+    char buffer[8192];
+    int section = 0;
+    long got;
+    while ((got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+        const int16_t* s = reinterpret_cast<const int16_t*>(buffer);
+        samples.insert(samples.end(), s, s + got / 2);
+    }
+    ov_clear(&vf);   // closes f
+    return samples;
 }

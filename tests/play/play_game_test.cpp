@@ -32,8 +32,8 @@ protected:
     PlatformFunctions saved_{};
 };
 
-// The stand-in title's buttons.
-constexpr int StartX = 320, StartY = 260;
+// The title's start and practice buttons (their middles).
+constexpr int StartX = 125, StartY = 320;
 constexpr int PracticeX = 320, PracticeY = 320;
 
 TEST_F(PlayGame, NormalGameFromTheTitleToTheResult) {

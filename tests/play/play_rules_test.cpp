@@ -1,5 +1,6 @@
 // The play rules, frame by frame.
 #include "play_fixture.h"
+#include "shell/scene.h"
 
 namespace {
 
@@ -183,9 +184,12 @@ TEST_F(PlayRules, GameLeftThroughThePauseMenuKeepsTheResultScore) {
     FrameInput escape;
     escape.escape = true;
     Frame(16, escape);
+    SetScene(ScenePlay);
     ClickAt(370, 180, 1);
+    EXPECT_TRUE(QuitToTitle);
     Frame(1000);
     Frame(1);
+    EXPECT_EQ(GetScene(), SceneTitleSetup) << "the title button leaves to the title";
     EXPECT_EQ(ResultScore, 777);
 }
 

@@ -184,12 +184,15 @@ TEST_F(LoopTest, ClosingTheWindowEndsWithZero) {
 TEST_F(LoopTest, ClosingFrameRunsNoSceneStep) {
     // Closed in the title (frame 3) and in a practice game (scene 8): the frame
     // that reports the close hands its elapsed time to no scene.
-    for (int closeAt : {3, 6}) {
+    for (int closeAt : {3, 8}) {
         int sceneAtClose = -1;
         int result = RunGameHeadless([&](int frame) {
-            KitHeadlessSetMilliseconds(frame * 16 + (frame == closeAt ? 777 : 0));
-            // The stand-in title's practice button, clicked in frame 3.
-            KitHeadlessSetMouse(320, 320, frame == 3 && closeAt != 3 ? 1 : 0);
+            // The title's fade-in ends in frame 3, its practice button is
+            // clicked in frame 4 and its fade-out ends in frame 5; the
+            // practice set-up runs in frame 6 and play from frame 7.
+            int fades = (frame >= 3 ? 1000 : 0) + (frame >= 5 ? 1000 : 0);
+            KitHeadlessSetMilliseconds(frame * 16 + fades + (frame == closeAt ? 777 : 0));
+            KitHeadlessSetMouse(320, 320, frame == 4 ? 1 : 0);
             if (frame == closeAt) {
                 sceneAtClose = GetScene();
                 KitHeadlessRequestClose();
@@ -233,19 +236,20 @@ TEST_F(LoopTest, FailedInputReadEndsTheLoopWithZeroAndKeepsTheCounters) {
 }
 
 TEST_F(LoopTest, QuitSceneEndsTheLoopAfterItsFrame) {
-    // The title's quit button sets scene 0 in frame 3; that frame is still
-    // shown, and frame 4 ends the loop after its pump, clear and polls.
+    // The title's fade-in ends in frame 3 and its quit button is clicked in
+    // frame 4; the fade-out sets scene 0 in frame 5, which is still shown,
+    // and frame 6 ends the loop after its pump, clear and polls.
     int frames = 0;
     int presented = 0;
     EXPECT_EQ(RunGameHeadless([&](int frame) {
                   frames = frame;
-                  KitHeadlessSetMilliseconds(frame * 16);
-                  KitHeadlessSetMouse(320, 380, frame == 3 ? 1 : 0);
-                  if (frame == 4) presented = KitPresentedFrameCount();
+                  KitHeadlessSetMilliseconds(frame * 16 + (frame >= 3 ? 1000 : 0) + (frame >= 5 ? 1000 : 0));
+                  KitHeadlessSetMouse(515, 400, frame == 4 ? 1 : 0);
+                  if (frame == 6) presented = KitPresentedFrameCount();
               }, 50),
               0);
-    EXPECT_EQ(frames, 4);
-    EXPECT_EQ(presented, 4);
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(presented, 6);
 }
 
 TEST_F(LoopTest, SetUpFramesHandNoTimeToAScene) {

@@ -39,7 +39,8 @@ protected:
     }
     void TearDown() override {
         PlatformCalls = saved;
-        for (const char* name : {"ranking.dat", "ranking.dat.tmp", "ranking.dat.bak"}) {
+        for (const char* name : {"ranking.dat", "ranking.dat.tmp", "ranking.dat.bak", "ranking.dat.bak.1",
+                                 "ranking.dat.bak.2"}) {
             struct stat info;
             if (stat(name, &info) == 0) {
                 if (S_ISDIR(info.st_mode)) rmdir(name); else unlink(name);
@@ -127,6 +128,75 @@ TEST_F(RankingDiskTest, ReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(old, ReadFile("ranking.dat"));
     EXPECT_NE(0, access("ranking.dat.tmp", F_OK)) << "the new file is cleaned up";
     chmod("ranking.dat", 0644);
+}
+
+// A damaged file the player made read-only is not replaced: the rewrite fails
+// (its message first), and so it is at every load.
+TEST_F(RankingDiskTest, DamagedReadOnlyFileStaysAsItWas) {
+    Bytes damaged = Default();
+    damaged[40] ^= 1;
+    WriteFile("ranking.dat", damaged);
+    ASSERT_EQ(0, chmod("ranking.dat", 0444));
+    for (int load = 0; load < 2; load++) {
+        DiskMessages.clear();
+        LoadRanking();
+        ASSERT_EQ(2u, DiskMessages.size());
+        EXPECT_EQ(Cp932("ランキングデータの書き込みに失敗しました。"), DiskMessages[0]);
+        EXPECT_EQ(Cp932("ランキングデータが壊れています。"), DiskMessages[1]);
+        EXPECT_EQ(damaged, ReadFile("ranking.dat"));
+        struct stat info;
+        ASSERT_EQ(0, stat("ranking.dat", &info));
+        EXPECT_EQ(0u, info.st_mode & 0222) << "still read-only";
+        EXPECT_FALSE(Exists("ranking.dat.bak"));
+        EXPECT_FALSE(Exists("ranking.dat.tmp"));
+        EXPECT_EQ(1000, RankingData.entries[0].score);
+        EXPECT_TRUE(VerifyRankingTable());
+    }
+}
+
+// A kept file left read-only does not block the saves after it: the next
+// damaged file is kept under a numbered name, and a numbered one that can be
+// replaced is replaced.
+TEST_F(RankingDiskTest, ReadOnlyBackupDoesNotBlockSaving) {
+    Bytes protectedCopy = Default();
+    protectedCopy.pop_back();
+    WriteFile("ranking.dat.bak", protectedCopy);
+    ASSERT_EQ(0, chmod("ranking.dat.bak", 0444));
+
+    Bytes first = Default();
+    first[0] ^= 1;
+    WriteFile("ranking.dat", first);
+    LoadRanking();
+    ASSERT_EQ(1u, DiskMessages.size());
+    EXPECT_EQ(Cp932("ランキングデータが壊れています。"), DiskMessages[0]);
+    EXPECT_EQ(Default(), ReadFile("ranking.dat"));
+    EXPECT_EQ(protectedCopy, ReadFile("ranking.dat.bak"));
+    EXPECT_EQ(first, ReadFile("ranking.dat.bak.1"));
+
+    Bytes second = Default();
+    second[200] ^= 1;
+    WriteFile("ranking.dat", second);
+    DiskMessages.clear();
+    LoadRanking();
+    ASSERT_EQ(1u, DiskMessages.size());
+    EXPECT_EQ(second, ReadFile("ranking.dat.bak.1"));
+    EXPECT_EQ(protectedCopy, ReadFile("ranking.dat.bak"));
+
+    // With the first numbered name read-only as well, the next one takes it.
+    ASSERT_EQ(0, chmod("ranking.dat.bak.1", 0444));
+    WriteFile("ranking.dat", first);
+    DiskMessages.clear();
+    LoadRanking();
+    ASSERT_EQ(1u, DiskMessages.size());
+    EXPECT_EQ(first, ReadFile("ranking.dat.bak.2"));
+    EXPECT_EQ(second, ReadFile("ranking.dat.bak.1"));
+
+    DiskMessages.clear();
+    LoadRanking();
+    EXPECT_TRUE(DiskMessages.empty());
+    RankingData.entries[0].score = 2000;
+    EXPECT_TRUE(SaveRanking());
+    EXPECT_TRUE(DiskMessages.empty());
 }
 
 TEST_F(RankingDiskTest, FileThatCannotBeReadIsLeftAlone) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <random>
 
+#include "archive/archive_inner_path.h"
+#include "archive/archive_names.h"
 #include "archive/archive_record.h"
 #include "build_settings.h"
 #include "lib/archive_listing.h"
@@ -173,6 +175,75 @@ TEST(PackCommand, PacksWithTheGameKeyOrAGivenOne) {
     EXPECT_TRUE(ReadBack(arc, gameKey.c_str(), &version).empty());
     EXPECT_NE(std::system((command + " --version 7 " + src.path + " " + arc + " 2>/dev/null").c_str()), 0);
     EXPECT_NE(std::system((command + " " + src.path + " 2>/dev/null").c_str()), 0);
+}
+
+TEST(PackFolder, JapaneseNamesAndEmptyFoldersRoundTrip) {
+    // UTF-8 names on disk are stored in code page 932; 能 (0x94 0x5C) and ソ
+    // (0x83 0x5C) end in '\' there and stay one character; an empty folder is
+    // packed as an empty directory.
+    Folder src, out;
+    const std::string nou = "\xE8\x83\xBD\xE5\x8A\x9B.bin";           // 能力.bin
+    const std::string hyou = "\xE8\xA1\xA8";                          // 表
+    const std::string so = "\xE3\x82\xBD.txt";                        // ソ.txt
+    const std::string su = "\xE3\x81\x99" "a.txt";                    // すa.txt
+    std::map<std::string, std::vector<uint8_t>> files = {
+        {nou, {1, 2, 3}}, {hyou + "/" + so, {4}}, {su, {5, 6}}};
+    for (auto& [name, bytes] : files) {
+        fs::create_directories(fs::path(src.path + "/" + name).parent_path());
+        std::ofstream f(src.path + "/" + name, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::create_directories(src.path + "/sub/inner");
+    for (int version : {1, 4}) {
+        ArchiveWriterOptions options;
+        options.version = version;
+        std::string error;
+        std::string arc = out.path + "/names.arc";
+        ASSERT_EQ(PackFolderToArchive(src.path, arc, options, &error), 0) << error;
+        ArchiveRecord record = {};
+        ASSERT_EQ(OpenArchiveOnDisk(&record, arc.c_str(), nullptr), 0);
+        std::vector<ArchiveListedFile> listed;
+        ASSERT_EQ(ListArchive(&record, true, &listed), 0);
+        std::map<std::string, std::vector<uint8_t>> got;
+        std::map<std::string, bool> dirs;
+        for (auto& item : listed) {
+            if (item.isDirectory) dirs[item.path] = true;
+            else got[item.path] = item.bytes;
+        }
+        EXPECT_EQ(got.size(), 3u);
+        EXPECT_EQ(got["\x94\x5C\x97\xCD.bin"], (std::vector<uint8_t>{1, 2, 3})) << version;
+        EXPECT_EQ(got["\x95\x5C/\x83\x5C.txt"], (std::vector<uint8_t>{4})) << version;
+        EXPECT_EQ(got["\x82\xB7" "a.txt"], (std::vector<uint8_t>{5, 6})) << version;
+        EXPECT_TRUE(dirs["sub"] && dirs["sub/inner"] && dirs["\x95\x5C"]) << version;
+        // The reader finds them by their UTF-8 paths, upper-cased as a full path is.
+        char inner[256];
+        for (const std::string& name : {nou, hyou + "\\" + so, su}) {
+            std::string upper = name;
+            for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+            ASSERT_EQ(ConvertPathForArchive(&record, upper.c_str(), inner, sizeof inner), 0);
+            EXPECT_NE(FindArchiveFile(&record, inner), nullptr) << name;
+        }
+        EXPECT_EQ(ChangeArchiveDir(&record, "SUB\\INNER", 0, nullptr), 0);
+        CloseArchiveRecord(&record);
+    }
+    // A name code page 932 cannot hold is refused, and the error names it.
+    std::ofstream(src.path + "/\xEA\xB0\x80.txt") << "x";
+    std::string error;
+    EXPECT_EQ(PackFolderToArchive(src.path, out.path + "/bad.arc", ArchiveWriterOptions(), &error), -1);
+    EXPECT_NE(error.find("\xEA\xB0\x80.txt"), std::string::npos) << error;
+    EXPECT_NE(error.find("932"), std::string::npos) << error;
+}
+
+TEST(PackFolder, TrailBackslashIsNoSeparator) {
+    // Given code-page-932 names directly: 能力.bin stays one name in the root.
+    std::vector<uint8_t> plain;
+    ArchiveLayout l;
+    ASSERT_EQ(BuildArchiveImage({{"\x94\x5C\x97\xCD.bin", {1}, 0}, {"\x83\x5C/x", {2}, 0}}, ArchiveWriterOptions(),
+                                &plain, &l), 0);
+    auto names = RootNames(plain, l);
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(names.count("\x94\x5C\x97\xCD.bin"), 1u);
+    EXPECT_EQ(names.count("\x83\x5C"), 1u);  // a folder holding x
 }
 
 }  // namespace

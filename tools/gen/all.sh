@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/deps.sh --generators
-for generator in tools/gen/images.py tools/gen/audio.py; do
+for generator in tools/gen/images.py tools/gen/audio.py tools/gen/omake.py; do
   if [ -f "$generator" ]; then
     echo "running $generator"
     /usr/bin/python3 "$generator"

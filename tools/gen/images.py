@@ -18,8 +18,11 @@ from images_balls import make_balls                     # noqa: E402
 from images_common import save                          # noqa: E402
 from images_play import (make_bar, make_circle, make_clear, make_count,  # noqa: E402
                          make_demoplay, make_gameover, make_pause)
+from images_result import make_bigkbd, make_ranking, make_result, make_smallkbd  # noqa: E402
 from images_shared import make_back, make_button, make_icon, make_num  # noqa: E402
 from images_title import make_title                     # noqa: E402
+from images_menus import (make_omake, make_omake_main_frame,  # noqa: E402
+                          make_omake_title_frame)
 
 
 def main():
@@ -40,6 +43,13 @@ def main():
         ("demoplay.png", make_demoplay()),  # sign during the demo
         ("bar.png", make_bar()),            # the ball timer bar, empty and full
         ("title.png", make_title()),        # the game's name on the title screen
+        ("bigkbd.png", make_bigkbd(back)),  # the name keyboard's side buttons, normal and lit
+        ("smallkbd.png", make_smallkbd(back)),  # the name keyboard's blank key cap
+        ("result.png", make_result()),      # the result scene's heading
+        ("ranking.png", make_ranking()),    # the ranking screen's heading
+        ("omake.png", make_omake()),        # the bonus pages' heading
+        ("omaketitleframe.png", make_omake_title_frame(back)),  # behind a bonus page's title
+        ("omakemainframe.png", make_omake_main_frame(back)),    # behind its ten lines
     ]
     for name, img in pictures:
         save(img, os.path.join(out, name))

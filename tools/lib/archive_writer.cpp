@@ -1,5 +1,6 @@
 #include "lib/archive_writer.h"
 
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -55,11 +56,17 @@ void AppendNameEntry(std::vector<uint8_t>* table, const std::string& name, int c
     std::memcpy(p + 4 + 4 * words, name.data(), name.size());
 }
 
-std::vector<std::string> SplitName(const std::string& name) {
+// Splits at '/' and '\\' outside double-byte characters: the second byte of
+// a code-page-932 character such as 0x94 0x5C is no separator.
+std::vector<std::string> SplitName(const std::string& name, int charSetIndex) {
     std::vector<std::string> parts;
     std::string part;
-    for (char c : name) {
-        if (c == '/' || c == '\\') {
+    for (size_t i = 0; i < name.size(); i++) {
+        char c = name[i];
+        if (IsLeadByte(static_cast<uint8_t>(c), charSetIndex) && i + 1 < name.size()) {
+            part += c;
+            part += name[++i];
+        } else if (c == '/' || c == '\\') {
             parts.push_back(part);
             part.clear();
         } else {
@@ -68,6 +75,28 @@ std::vector<std::string> SplitName(const std::string& name) {
     }
     parts.push_back(part);
     return parts;
+}
+
+// The archive's names are in its code page; names on this system are UTF-8.
+bool ConvertName(const std::string& utf8, uint32_t codePage, std::string* out) {
+    bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    if (ascii) {
+        *out = utf8;
+        return true;
+    }
+    std::string target = "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open(target.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::vector<char> buffer(utf8.size() * 4 + 8);
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* o = buffer.data();
+    size_t outLeft = buffer.size();
+    size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1) || inLeft != 0) return false;
+    out->assign(buffer.data(), static_cast<size_t>(o - buffer.data()));
+    return true;
 }
 
 struct Entry {
@@ -89,7 +118,7 @@ int BuildArchiveImage(const std::vector<ArchiveInputFile>& files, const ArchiveW
     std::vector<DirNode> dirs(1);
     std::vector<std::map<std::string, int>> taken(1);  // upper-case name -> use
     for (size_t f = 0; f < files.size(); f++) {
-        std::vector<std::string> parts = SplitName(files[f].name);
+        std::vector<std::string> parts = SplitName(files[f].name, charSetIndex);
         // A name ending in a separator stands for a folder, possibly empty.
         bool folderOnly = parts.size() > 1 && parts.back().empty();
         if (folderOnly) parts.pop_back();
@@ -288,12 +317,24 @@ int PackFolderToArchive(const std::string& folder, const std::string& outPath,
         *error = "not a folder: " + folder;
         return -1;
     }
+    // Versions 0 to 3 carry no code page: their names are read as code page 932.
+    uint32_t codePage = options.version == 4 ? options.codePage : 932;
     std::vector<ArchiveInputFile> files;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+        std::string name = fs::relative(it->path(), folder, ec).generic_string();
         ArchiveInputFile in;
-        in.name = fs::relative(it->path(), folder, ec).generic_string();
+        if (!ConvertName(name, codePage, &in.name)) {
+            *error = "the name " + name + " has no form in code page " + std::to_string(codePage);
+            return -1;
+        }
+        if (it->is_directory(ec)) {
+            // Every folder is packed, so that an empty one stays in the archive.
+            in.name += '/';
+            files.push_back(std::move(in));
+            continue;
+        }
+        if (!it->is_regular_file(ec)) continue;
         FILE* f = std::fopen(it->path().c_str(), "rb");
         if (!f) {
             *error = "cannot read " + it->path().string();
