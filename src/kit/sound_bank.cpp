@@ -1,8 +1,8 @@
-// The sound handles: each holds its decoded samples and 1 to 3 playback
-// buffers (voices) that StartSound takes in turn, so up to three copies of one
-// effect overlap and a fourth start cuts the oldest. Effects (WAVE) are held
-// decoded; music (Ogg Vorbis) is held as its compressed bytes, and each of its
-// voices decodes its own stream while it plays, so loading stays quick.
+// The sound handles: each holds its sound and 1 to 3 playback buffers (voices)
+// that StartSound takes in turn, so up to three copies of one effect overlap
+// and a fourth start cuts the oldest. WAVE files (the effects) are held
+// decoded; Ogg Vorbis (the music) is held as its compressed bytes, and each of
+// its voices decodes its own stream while it plays, so loading stays quick.
 #include "kit/sound_bank.h"
 
 #include <cmath>

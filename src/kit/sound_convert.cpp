@@ -47,10 +47,12 @@ int KitConvertToDevice(const void* samples, int64_t frames, SDL_AudioFormat form
         SDL_FreeAudioStream(stream);
         return -1;
     }
-    // Put in pieces and take out as we go, so the stream never holds the whole
-    // converted sound beside the result.
+    // Put in small pieces and take out as we go, so the stream never holds the
+    // whole converted sound beside the result, and its work areas stay small
+    // enough to be reused from one piece to the next (with pieces of 64K
+    // frames, loading the effects took about twice as long).
     const int64_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-    const int64_t pieceFrames = 65536;
+    const int64_t pieceFrames = 8192;
     const uint8_t* in = static_cast<const uint8_t*>(samples);
     int64_t got = 0;   // frames in result
     int failed = 0;

@@ -4,10 +4,38 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "kit/sound_decode.h"
 
 namespace {
+uint32_t Le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// SDL allocates each chunk at the size its header gives before it reads it, so
+// a few hostile bytes could make it ask for gigabytes. The chunk headers are
+// walked first: every chunk must fit in the file, within the RIFF size when
+// that is smaller.
+bool ChunksFitTheFile(const uint8_t* data, size_t size) {
+    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+    size_t end = size;
+    uint64_t riffEnd = static_cast<uint64_t>(Le32(data + 4)) + 8;
+    if (riffEnd < end) end = static_cast<size_t>(riffEnd);
+    if (end < 12) return false;   // a RIFF size too small to hold "WAVE"
+    for (size_t pos = 12; end - pos >= 8;) {
+        uint32_t chunkSize = Le32(data + pos + 4);
+        size_t body = pos + 8;
+        if (chunkSize > end - body) return false;
+        // Chunks are padded to an even length; the last one's pad may be missing.
+        size_t next = body + chunkSize + (chunkSize & 1u);
+        if (next > end) break;
+        pos = next;
+    }
+    return true;
+}
+
 // SDL by default plays a truncated file up to its last whole block and looks
 // for chunks past a zero RIFF size; a file whose chunks run past its end is
 // refused here instead, and the chunks end where the RIFF size says or at the
@@ -23,6 +51,7 @@ void SetWaveReading() {
 
 int KitDecodeWave(const uint8_t* data, size_t size, KitDecodedSound* out) {
     if (data == nullptr || out == nullptr || size < 12 || size > 0x7FFFFFFF) return -1;
+    if (!ChunksFitTheFile(data, size)) return -1;
     SetWaveReading();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) return -1;

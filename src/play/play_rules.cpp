@@ -195,7 +195,8 @@ void RunBallsAndMatches(int dt) {
 }
 
 void RunScriptClock(int dt, void (*advanceCursor)(int), int (*runEvents)(int)) {
-    ModeClock += dt;
+    // The script clocks stop at the top of the int range instead of wrapping.
+    ModeClock = SaturatingAdd(ModeClock, dt);
     if (EndState == StillPlaying) NextBallTimer = NormalBallInterval - ModeClock % NormalBallInterval;
     advanceCursor(dt);
     if (runEvents(ModeClock) != 0) StartFadeOut();

@@ -114,14 +114,16 @@ TEST(SoundDecode, EveryCommonEncodingDecodesToItsLengthAndSignalAt44100) {
         {"MS ADPCM stereo at 44.1 kHz", WaveEncoding::MsAdpcm, 2, 44100, false},
         {"Ogg Vorbis mono at 22.05 kHz", WaveEncoding::S16, 1, 22050, true},
         {"Ogg Vorbis stereo at 44.1 kHz", WaveEncoding::S16, 2, 44100, true},
-        {"Ogg Vorbis six channels at 48 kHz", WaveEncoding::S16, 6, 48000, true},
+        {"Ogg Vorbis three channels at 44.1 kHz", WaveEncoding::S16, 3, 44100, true},
+        {"Ogg Vorbis eight channels at 48 kHz", WaveEncoding::S16, 8, 48000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int frames = c.rate / 4;   // a quarter of a second
-        // Six channels carry the tones on front left and front right only
-        // (third channel in Vorbis order, second in WAVE order).
-        int rightChannel = c.channels == 6 && c.ogg ? 2 : 1;
+        // More than two channels carry the tones on front left and front
+        // right only (third channel in Vorbis order, second in WAVE order).
+        // (Six-channel Vorbis is left out: libvorbisenc leaks in its 5.1 set-up.)
+        int rightChannel = c.channels > 2 && c.ogg ? 2 : 1;
         auto tone = [&](int f, int ch) {
             if (c.channels == 1) return TwoTones(c.rate, f, 0);
             return ch == 0 ? TwoTones(c.rate, f, 0) : ch == rightChannel ? TwoTones(c.rate, f, 1) : 0.0f;
@@ -141,7 +143,7 @@ TEST(SoundDecode, EveryCommonEncodingDecodesToItsLengthAndSignalAt44100) {
             if (c.channels > 1) {
                 EXPECT_LT(MatchSine(d, side, side == 0 ? 882.0 : 441.0, from, to).share, 0.01) << "side " << side;
             }
-            // Half of full scale; a 5.1 mix-down turns the front speakers down.
+            // Half of full scale; a mix-down turns the front speakers down.
             if (c.channels <= 2) {
                 EXPECT_NEAR(m.amplitude, 16384, 16384 * 0.06) << "side " << side;
             } else {
@@ -194,6 +196,9 @@ TEST(WaveDecode, MalformedFilesAreRefused) {
         {"no data chunk", RiffOf(fmt)},
         {"no fmt chunk", RiffOf(Chunk("data", pcm))},
         {"data chunk longer than the file", hugeChunk},
+        {"a chunk of 3.9 GB in a file of 120 bytes", RiffOf(fmt) + "data" + Le32Bytes(0xE98C0140u) + pcm + pcm},
+        {"the data chunk running past the RIFF size", RiffOf(fmt + Chunk("data", pcm)).replace(4, 4, Le32Bytes(38))},
+        {"a RIFF size of 0 with chunks behind it", RiffOf(fmt + Chunk("data", pcm)).replace(4, 4, Le32Bytes(0))},
         {"fmt chunk of 14 bytes", RiffOf(Chunk("fmt ", FormatBody(1, 1, 44100, 16, 2).substr(0, 14)) +
                                          Chunk("data", pcm))},
         {"data before fmt", RiffOf(Chunk("data", pcm) + fmt)},

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "kit/kit.h"
 #include "kit/kit_headless.h"
 #include "kit/sound_bank.h"
+#include "kit/sound_decode.h"
 #include "sound_fixtures.h"
 
 namespace {
@@ -79,6 +82,38 @@ TEST_F(DiskAudio, AStartedSoundIsWrittenToTheDeviceOnceAndExactly) {
     KitSoundCloseDevice();
     KitSoundReleaseAll();
     ExpectSoundOnce(ReadSamples(output), 4410);
+}
+
+TEST_F(DiskAudio, MusicIsDecodedAsTheDevicePullsItAndArrivesWhole) {
+    if (KitSoundOpenDevice() != 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+    std::string ogg = MakeOgg(2, 44100, 8820, [](int f, int c) {
+        return 0.4f * static_cast<float>(std::cos(2 * M_PI * (c ? 660.0 : 440.0) * f / 44100));
+    });
+    folder.Write("music.ogg", ogg);
+    KitDecodedSound whole;
+    ASSERT_EQ(KitDecodeSound(reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size(), &whole), 0);
+    std::vector<int16_t> reference(whole.samples, whole.samples + whole.frames * 2);
+    std::free(whole.samples);
+    int handle = LoadSoundFile((folder.Windows() + "\\music.ogg").c_str(), 3, -1);
+    ASSERT_GE(handle, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    StartSound(handle, KitPlayOnce, 1);
+    for (int i = 0; i < 300 && KitIsSoundPlaying(handle); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(KitIsSoundPlaying(handle), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    KitSoundCloseDevice();
+    KitSoundReleaseAll();
+    std::vector<int16_t> out = ReadSamples(output);
+    // Lined up on the first sound that is not silence in each.
+    size_t k = 0, s = 0;
+    while (k < reference.size() && reference[k] == 0) ++k;
+    while (s < out.size() && out[s] == 0) ++s;
+    ASSERT_LT(k, reference.size());
+    ASSERT_GE(s / 2, k / 2);
+    size_t start = (s / 2 - k / 2) * 2;
+    ASSERT_GE(out.size(), start + reference.size());
+    for (size_t i = 0; i < reference.size(); ++i) ASSERT_EQ(out[start + i], reference[i]) << i;
+    for (size_t i = start + reference.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
 }
 
 TEST_F(DiskAudio, TheSdlBackEndOpensItsWindowAndDeviceAndPacesTheFrames) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,7 +18,9 @@
 #include "platform/platform.h"
 #include "play/ball_draw.h"
 #include "play/ball_tree.h"
+#include "play/demo.h"
 #include "play/play_scene.h"
+#include "play/tutorial.h"
 #include "shell/common_images.h"
 #include "shell/input.h"
 #include "shell/sound_bank.h"
@@ -43,6 +47,10 @@ protected:
         LoadCommonImages();
         LoadBallImages();
         LoadPlayImages();
+        // The scripts' pictures, loaded afresh like the others'.
+        LoadTutorialScript();
+        LoadDemos();
+        QuietScripts();
         Release();
     }
 
@@ -50,6 +58,26 @@ protected:
         KitSetRandomSource(nullptr, nullptr);
         KitShutdown();
         PlatformCalls = savedPlatform_;
+    }
+
+    // Scripts that do nothing while a test runs, over the balls that the other
+    // modes' shuffle gives: the tutorial and the demo then play like the other
+    // modes, and a test sets what it needs on top.
+    static void QuietScripts() {
+        std::memset(TutorialEvents, 0, sizeof TutorialEvents);
+        std::memset(DemoEvents, 0, sizeof DemoEvents);
+        ResetBalls();
+        for (int i = 0; i < BallCount; i++) {
+            BallSeed seed = {BallPool[i].key, BallPool[i].colour};
+            TutorialBalls[i] = seed;
+            for (int d = 0; d < DemoCount; d++) DemoBalls[d][i] = seed;
+        }
+        TutorialEvents[0].time = INT_MAX;
+        TutorialEvents[0].kind = TutorialOtherEvent;
+        for (int d = 0; d < DemoCount; d++) {
+            DemoEvents[d][0].time = INT_MAX;
+            DemoEvents[d][0].kind = DemoOtherEvent;
+        }
     }
 
     static void Release() {

@@ -18,6 +18,7 @@ from images_balls import make_balls                     # noqa: E402
 from images_common import save                          # noqa: E402
 from images_play import (make_bar, make_circle, make_clear, make_count,  # noqa: E402
                          make_demoplay, make_gameover, make_pause)
+from images_script import make_cursor, make_mouse, make_tutorialframe  # noqa: E402
 from images_result import make_bigkbd, make_ranking, make_result, make_smallkbd  # noqa: E402
 from images_shared import make_back, make_button, make_icon, make_num  # noqa: E402
 from images_title import make_title                     # noqa: E402
@@ -43,6 +44,9 @@ def main():
         ("demoplay.png", make_demoplay()),  # sign during the demo
         ("bar.png", make_bar()),            # the ball timer bar, empty and full
         ("title.png", make_title()),        # the game's name on the title screen
+        ("cursor.png", make_cursor()),      # the scripted modes' drawn cursor
+        ("mouse.png", make_mouse()),        # the tutorial's mouse with its pressed button
+        ("tutorialframe.png", make_tutorialframe()),  # the tutorial's text panel
         ("bigkbd.png", make_bigkbd(back)),  # the name keyboard's side buttons, normal and lit
         ("smallkbd.png", make_smallkbd(back)),  # the name keyboard's blank key cap
         ("result.png", make_result()),      # the result scene's heading
