@@ -6,12 +6,17 @@
 // decoded), each file compressed on its own, as in an archive; with no such
 // file, a synthetic mix of script text, PCM sound and bitmap rows. Targets:
 // DecompressBlock at least twice zlib's inflate on every input; CompressBlock
-// of the 16 MiB run under a second, writing exactly the rules' block (the run
-// is checked once before timing).
+// within 5x of deflate -6 on the text, within 3x on the game data, and under
+// 0.2 s on the 16 MiB run, writing exactly the rules' block (the run is checked
+// once before timing). The counter work_MiB is the compressor's work area for
+// the largest file of the input, its peak. Before the inputs are timed, the
+// compressor is compared once with the plain model of its rules on 3 MiB
+// inputs just below 1 MiB and of the 3 MiB class (too slow for the unit tests).
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "../tests/archive/block_compression_model.h"
 #include "archive/block_compression.h"
+#include "archive/block_match_finder.h"
 #include "lib/archive_sample_data.h"
 
 namespace {
@@ -205,11 +212,50 @@ void Lz4Decode(benchmark::State& state, const Input* in) {
     Sizes(state, *in, in->lz4);
 }
 
+// Random bytes with copies planted at the class edges and about one ring back;
+// the model needs seconds for each.
+Bytes PlantedLarge(uint32_t n, uint32_t seed) {
+    Bytes b = SampleRandomBytes(n, seed);
+    const uint32_t distances[] = {255, 256, 65535, 65536, 1048575, 1048576, 1048577};
+    const uint32_t lengths[] = {4, 5, 6, 35, 36, 300, 8195, 8196};
+    uint32_t k = 0;
+    for (uint32_t target = 70000; target + 9000 < n; target += 20011, k++) {
+        for (uint32_t c = 0; c < 2; c++) {
+            uint32_t d = distances[(k * 3 + c * 5) % 7];
+            uint32_t L = lengths[(k * 5 + c * 3) % 8];
+            if (d > target || target - d + L + 1 > target) continue;
+            uint32_t at = target - d;
+            for (uint32_t q = 0; q < L; q++) b[at + q] = b[target + q];
+            b[at + L] = static_cast<uint8_t>(b[target + L] ^ 0x33);
+        }
+    }
+    return b;
+}
+
+bool SameAsModelOnLargeInputs() {
+    static int verdict = -1;
+    if (verdict < 0) {
+        verdict = 1;
+        for (uint32_t n : {1048575u, 3145727u, 3145728u}) {
+            Bytes in = PlantedLarge(n, n % 101);
+            if (Block(in) != block_model::ModelCompress(in)) verdict = 0;
+        }
+    }
+    return verdict == 1;
+}
+
 void EncodeBlocks(benchmark::State& state, const Input* in) {
     if (in->name == "run16M" && in->blocks[0] != RunBlock(16u << 20, 0x5A)) {
         state.SkipWithError("the run's block is not the rules' block");
         return;
     }
+    if (!SameAsModelOnLargeInputs()) {
+        state.SkipWithError("a large block differs from the model's");
+        return;
+    }
+    size_t work = 0;
+    for (const Bytes& f : in->files) work = std::max(work, BlockMatchFinderBytes(static_cast<uint32_t>(f.size())));
+    state.counters["work_MiB"] = static_cast<double>(work) / (1 << 20);
     std::vector<Bytes> out;
     for (const Bytes& f : in->files) out.emplace_back(CompressBlockBound(static_cast<uint32_t>(f.size())));
     for (auto _ : state) {

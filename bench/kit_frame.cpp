@@ -1,9 +1,13 @@
-// One frame of typical drawing on the software frame buffer: clear, an opaque
-// 640 x 480 background, 100 transparent 30 x 30 pictures and 20 lines of text.
-// Target: under 0.5 ms per frame on one core.
+// Frames of typical drawing on the software frame buffer, each kind the game
+// draws: a plain one (clear, an opaque 640 x 480 background, 100 transparent
+// 30 x 30 pictures and 20 lines of text), the same while fading, while fading
+// with blending, and the ranking screen's text-heavy frame, plain and in its
+// fade-in. Target: every kind under 0.5 ms per frame on one core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "kit/image_table.h"
@@ -89,6 +93,122 @@ void BM_FadingBlendedFrame(benchmark::State& state) {
     kitdraw::ReleaseAllImages();
 }
 BENCHMARK(BM_FadingBlendedFrame)->Unit(benchmark::kMicrosecond);
+
+// The ranking screen: background, its title picture, headings, column lines and
+// ten rows of 15 x 30 digit pictures (23 a row), a name and a rule each, and
+// two buttons with their labels.
+struct RankingScene {
+    int back = -1;
+    int title = -1;
+    int digits[12] = {};
+    int button = -1;
+};
+
+RankingScene MakeRankingScene() {
+    RankingScene s;
+    std::vector<uint32_t> pixels(640 * 480);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) pixels[y * 640 + x] = 0xFF000000u | uint32_t(y * 255 / 480) << 16 | 0x2040;
+    s.back = kitdraw::CreateImageFromPixels(pixels.data(), 640, 480);
+    std::vector<uint32_t> title(240 * 50);
+    for (int i = 0; i < 240 * 50; i++) title[i] = (i % 7 == 0 ? 0x00000000u : 0xC0000000u) | 0xF0E080;
+    s.title = kitdraw::CreateImageFromPixels(title.data(), 240, 50);
+    std::vector<uint32_t> digit(15 * 30);
+    for (int d = 0; d < 12; d++) {
+        for (int i = 0; i < 15 * 30; i++) digit[i] = 0xFF000000u | ((i * 31 + d * 17) % 3 == 0 ? 0xFFFFFF : 0x101010);
+        s.digits[d] = kitdraw::CreateImageFromPixels(digit.data(), 15, 30);
+    }
+    std::vector<uint32_t> button(150 * 40, 0xFF808890u);
+    s.button = kitdraw::CreateImageFromPixels(button.data(), 150, 40);
+    return s;
+}
+
+void DrawDigitText(const RankingScene& s, int x, int y, const char* text) {
+    for (; *text; text++, x += 15) {
+        int glyph = *text == '/' ? 10 : *text == ':' ? 11 : *text - '0';
+        DrawImage(x, y, s.digits[glyph], 0);
+    }
+}
+
+// fadeTimer < 0: no fade; else the fade-in's timer (0..2000 ms).
+void DrawRankingFrame(const RankingScene& s, int fadeTimer) {
+    const unsigned white = PackColor(255, 255, 255), black = PackColor(0, 0, 0);
+    const bool fading = fadeTimer >= 0;
+    ClearScreen(nullptr);
+    if (fading) {
+        int v = fadeTimer >= 363 ? 255 : fadeTimer * 255 / 363;
+        SetBrightness(v, v, v);
+    }
+    DrawImage(0, 0, s.back, 0);
+    DrawImage(200, 0, s.title, 1);
+    const char* headings[] = {"RANK", "SCORE", "NAME", "DATE", "TIME"};
+    const int centres[] = {0, 90, 260, 452, 575};
+    for (int k = 0; k < 5; k++) {
+        int w = MeasureText(headings[k], int(std::strlen(headings[k])), 0);
+        DrawTextAt(k == 0 ? 5 : centres[k] - w / 2, 58, headings[k], white, 0);
+    }
+    for (int x : {47, 127, 387, 512}) DrawLineSegment(x, 55, x, 430, white, 1);
+    // "ＶＡＮＴＲＥＬ" style names: full-width letters and kana, 15 characters.
+    const char* name = "\x82\x75\x82\x60\x82\x6d\x82\xa0\x82\xa2\x82\xa4" "ABCDEFGHI";
+    for (int i = 1; i <= 10; i++) {
+        const int y = 80 + 35 * (i - 1);
+        if (fading) {
+            int t = fadeTimer - 2000 * i / 11;
+            SetBlend(1, t <= 0 ? 0 : t >= 363 ? 255 : t * 255 / 363);
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d", i);
+        DrawDigitText(s, 10, y, text);
+        DrawDigitText(s, 50, y, "12345");
+        DrawTextAt(130, y + 15 - 8, name, white, 0);
+        DrawDigitText(s, 390, y, "26/12/14");
+        DrawDigitText(s, 515, y, "10:30:00");
+        DrawLineSegment(5, y - 3, 635, y - 3, white, 1);
+        if (fading) SetBlend(0, 0);
+    }
+    if (!fading) {
+        const char* labels[] = {"\x83\x8a\x83\x67\x83\x89\x83\x43", "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6"};
+        for (int k = 0; k < 2; k++) {
+            const int x = k == 0 ? 140 : 350;
+            DrawImage(x, 435, s.button, 0);
+            int w = MeasureText(labels[k], int(std::strlen(labels[k])), 0);
+            DrawTextAt(x + 75 - w / 2, 455 - 8, labels[k], black, 0);
+        }
+    }
+    SetBrightness(255, 255, 255);
+}
+
+void BM_RankingFrame(benchmark::State& state) {
+    RankingScene s = MakeRankingScene();
+    for (auto _ : state) {
+        DrawRankingFrame(s, -1);
+        benchmark::DoNotOptimize(KitFramePixels()[1234]);
+    }
+    kitdraw::ReleaseAllImages();
+}
+BENCHMARK(BM_RankingFrame)->Unit(benchmark::kMicrosecond);
+
+// Halfway through the fade-in: full brightness reached, rows blending in.
+void BM_RankingFadeInFrame(benchmark::State& state) {
+    RankingScene s = MakeRankingScene();
+    for (auto _ : state) {
+        DrawRankingFrame(s, 1000);
+        benchmark::DoNotOptimize(KitFramePixels()[1234]);
+    }
+    kitdraw::ReleaseAllImages();
+}
+BENCHMARK(BM_RankingFadeInFrame)->Unit(benchmark::kMicrosecond);
+
+// The fade-in's first frames: dark, every row still blending.
+void BM_RankingEarlyFadeInFrame(benchmark::State& state) {
+    RankingScene s = MakeRankingScene();
+    for (auto _ : state) {
+        DrawRankingFrame(s, 200);
+        benchmark::DoNotOptimize(KitFramePixels()[1234]);
+    }
+    kitdraw::ReleaseAllImages();
+}
+BENCHMARK(BM_RankingEarlyFadeInFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_TwentyTextLines(benchmark::State& state) {
     for (auto _ : state) {

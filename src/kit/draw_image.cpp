@@ -1,4 +1,5 @@
 // Drawing images and parts of images, unscaled, by their top-left corner.
+#include "kit/draw_spans.h"
 #include "kit/draw_state.h"
 #include "kit/image_table.h"
 #include "kit/kit.h"
@@ -7,43 +8,23 @@ namespace kitdraw {
 
 namespace {
 
-constexpr uint32_t RgbMask = 0x00FFFFFFu;
-
 // Draws h rows of w pixels. dst is the frame pixel of the first one, src the
 // source pixel that goes there; along a row the source moves by step (+1, or
-// -1 when mirrored). Everything is clipped already. Each case has a loop of its
-// own without calls or branches it does not need, so that the opaque ones
-// vectorise: the background and a fade's background are most of a frame.
+// -1 when mirrored). Everything is clipped already. A mirrored row is turned
+// round into a row of its own first, so every case runs the same span loops.
 void BlitRows(uint32_t* dst, const uint32_t* src, int stride, int w, int h, int step,
               bool trans) {
-    const bool plain = PlainDrawing();
-    const uint32_t constantAlpha = BlendAlpha(255);  // for opaque drawing
-    if (!trans && constantAlpha == 0) return;
+    uint32_t turned[FrameWidth];
     for (int row = 0; row < h; row++, dst += FrameWidth, src += stride) {
-        if (!trans && plain) {
-            if (step == 1) {
-                for (int i = 0; i < w; i++) dst[i] = src[i] & RgbMask;
-            } else {
-                for (int i = 0; i < w; i++) dst[i] = src[-i] & RgbMask;
-            }
-        } else if (!trans && constantAlpha == 255) {
-            for (int i = 0; i < w; i++) dst[i] = Shade(src[i * step]);
-        } else if (!trans) {
-            for (int i = 0; i < w; i++) dst[i] = Mix(Shade(src[i * step]), dst[i], constantAlpha);
-        } else if (plain) {
-            for (int i = 0; i < w; i++) {
-                const uint32_t v = src[i * step], a = v >> 24;
-                if (a == 255) {
-                    dst[i] = v & RgbMask;
-                } else if (a != 0) {
-                    dst[i] = Mix(v & RgbMask, dst[i], a);
-                }
-            }
+        const uint32_t* line = src;
+        if (step != 1) {
+            for (int i = 0; i < w; i++) turned[i] = src[-i];
+            line = turned;
+        }
+        if (trans) {
+            AlphaSpan(dst, line, w);
         } else {
-            for (int i = 0; i < w; i++) {
-                const uint32_t v = src[i * step];
-                PutPixel(dst + i, Shade(v), BlendAlpha(v >> 24));
-            }
+            OpaqueSpan(dst, line, w);
         }
     }
 }
@@ -77,8 +58,13 @@ int DrawImageRegion(int x, int y, int srcX, int srcY, int width, int height, int
     if (i1 > int64_t(FrameWidth) - x) i1 = int64_t(FrameWidth) - x;
     if (j0 >= j1 || i0 >= i1) return 0;
 
+    // An opaque picture over the whole frame leaves nothing of what was under
+    // it: a clear put off before it is not needed.
+    const bool coversFrame = x + i0 == 0 && y + j0 == 0 && i1 - i0 == FrameWidth &&
+                             j1 - j0 == FrameHeight && !trans && BlendAlpha(255) == 255;
+    if (coversFrame) FrameClearPending = false;
     const int64_t sourceColumn = turn ? int64_t(srcX) + w - 1 - i0 : int64_t(srcX) + i0;
-    uint32_t* dst = Frame + (y + j0) * FrameWidth + (x + i0);
+    uint32_t* dst = DrawFrame() + (y + j0) * FrameWidth + (x + i0);
     const uint32_t* src = view.pixels + (srcY + j0) * view.stride + sourceColumn;
     BlitRows(dst, src, view.stride, int(i1 - i0), int(j1 - j0), turn ? -1 : 1, trans != 0);
     return 0;

@@ -52,11 +52,12 @@ int DrawPieGauge(int cx, int cy, double percent, int handle) {
     int64_t x = left, w = view.width, y = top, h = view.height;
     if (!ClipSpan(x, w, FrameWidth) || !ClipSpan(y, h, FrameHeight)) return 0;
 
+    uint32_t* const frame = DrawFrame();
     const double halfW = view.width / 2.0, halfH = view.height / 2.0;
     for (int64_t row = y; row < y + h; row++) {
         const int64_t j = row - top;
         const uint32_t* src = view.pixels + j * view.stride;
-        uint32_t* dst = Frame + row * FrameWidth;
+        uint32_t* dst = frame + row * FrameWidth;
         // Up is -y on screen; 0.0 - dy keeps the exact centre at +0 (angle 0).
         const double up = 0.0 - (double(j) + 0.5 - halfH);
         for (int64_t col = x; col < x + w; col++) {

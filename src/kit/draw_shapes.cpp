@@ -13,6 +13,7 @@
 // is the border of that area, one pixel wide.
 #include <cstdint>
 
+#include "kit/draw_spans.h"
 #include "kit/draw_state.h"
 #include "kit/kit.h"
 
@@ -29,9 +30,9 @@ __int128 FloorDiv(__int128 a, __int128 b) {
 
 void FillArea(int64_t x, int64_t y, int64_t w, int64_t h, uint32_t colour, uint32_t alpha) {
     if (!ClipSpan(x, w, FrameWidth) || !ClipSpan(y, h, FrameHeight)) return;
+    uint32_t* const frame = DrawFrame();
     for (int64_t row = y; row < y + h; row++) {
-        uint32_t* dst = Frame + row * FrameWidth + x;
-        for (int64_t i = 0; i < w; i++) PutPixel(dst + i, colour, alpha);
+        FillSpan(frame + row * FrameWidth + x, int(w), colour, alpha);
     }
 }
 
@@ -64,13 +65,14 @@ int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned int color, int /*th
     }
     if (k0 < 0) k0 = 0;
     if (k1 > n) k1 = n;
+    uint32_t* const frame = DrawFrame();
     for (int64_t k = k0; k < k1; k++) {
         const int64_t major = majorStart + majorStep * k;
         const int64_t minor =
             minorStart + int64_t(FloorDiv(__int128(2) * k * minorDelta + n, __int128(2) * n));
         if (minor >= 0 && minor < minorLimit) {
             const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
-            PutPixel(Frame + py * FrameWidth + px, colour, alpha);
+            PutPixel(frame + py * FrameWidth + px, colour, alpha);
         }
     }
     return 0;

@@ -16,9 +16,26 @@ namespace kitdraw {
 constexpr int FrameWidth = 640;
 constexpr int FrameHeight = 480;
 
-// The frame buffer (0x00RRGGBB, row by row); static storage, so drawing works
-// before and without KitInit.
-extern uint32_t Frame[FrameWidth * FrameHeight];
+// The frame buffer (0x00RRGGBB, row by row). Static storage, so drawing works
+// before and without KitInit; a window back end may move it into memory that
+// it shows directly (see KitUseFrameMemory).
+extern uint32_t* Frame;
+
+// ClearScreen of the whole frame is put off until something is drawn or the
+// frame is read: a picture that covers the whole frame opaquely then replaces
+// the clear instead of following it.
+extern bool FrameClearPending;
+void SettleFrameClear();
+
+// Moves the frame into the given memory (FrameWidth x FrameHeight pixels, row
+// by row), or back into the kit's own with null; what the frame shows moves along.
+void UseFrameMemory(uint32_t* pixels);
+
+// The frame to draw into, with a put-off clear done first.
+inline uint32_t* DrawFrame() {
+    if (FrameClearPending) SettleFrameClear();
+    return Frame;
+}
 
 struct DrawSettings {
     uint32_t brightR, brightG, brightB;  // draw brightness per channel, 0..255

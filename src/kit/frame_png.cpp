@@ -12,7 +12,7 @@
 using namespace kitdraw;
 
 int KitSaveFramePng(const char* path) {
-    return EncodePngFile(path, Frame, FrameWidth, FrameHeight);
+    return EncodePngFile(path, KitFramePixels(), FrameWidth, FrameHeight);
 }
 
 // The PNG's size is reported even when it does not fit into capacity, so that

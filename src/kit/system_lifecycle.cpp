@@ -1,5 +1,6 @@
 // KitInit and KitShutdown, and the loop calls that go to the back end in use.
 #include "kit/backend.h"
+#include "kit/backend_sdl.h"
 #include "kit/clock_time.h"
 #include "kit/image_table.h"
 #include "kit/kit.h"
@@ -9,6 +10,7 @@
 #include "kit/sound_bank.h"
 #include "kit/system_instance.h"
 #include "kit/system_state.h"
+#include "platform/platform.h"
 
 namespace {
 int UseHeadless = 0;
@@ -41,6 +43,10 @@ int KitIsHeadless() { return &KitCurrentBackend() == &KitHeadlessBackend; }
 int KitInit() {
     if (Started != nullptr) return 0;
     const KitBackend& backend = KitCurrentBackend();
+    // Message boxes on a display are drawn by the kit with the game's font,
+    // from here on, also the one for a start that fails. A headless kit shows
+    // none (they go to stderr), so no test waits on a box nobody closes.
+    PlatformSetMessageBoxPainter(&backend == &KitHeadlessBackend ? nullptr : KitShowMessageBox);
     if (KitInstanceAcquire(KitCurrentSettings().title, &backend == &KitHeadlessBackend) != 0) return -1;
     KitClockStart();
     PresentedFrames = 0;

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kit/draw_spans.h"
 #include "kit/draw_state.h"
 #include "kit/kit.h"
+#include "kit/text_draw.h"
 #include "kit/text_font.h"
 #include "kit/text_sjis.h"
 
@@ -22,19 +24,19 @@ namespace {
 // Formatted texts are cut at this many bytes.
 constexpr int FormatBufferSize = 1024;
 
-// The pen stops once it is this far right of the screen: nothing after it shows.
-constexpr int64_t PenLimit = FrameWidth + 2 * FontPixelSize;
+// Where a pass draws: the frame, or the pixels of a canvas of any size.
+struct Target {
+    uint32_t* pixels;  // null: the frame
+    int width, height;
+};
 
-void BlitMask(int64_t left, int64_t top, const uint8_t* mask, int width, int height,
+void BlitMask(const Target& target, int64_t left, int64_t top, const uint8_t* mask, int width, int height,
               uint32_t colour) {
     int64_t x = left, w = width, y = top, h = height;
-    if (!ClipSpan(x, w, FrameWidth) || !ClipSpan(y, h, FrameHeight)) return;
+    if (!ClipSpan(x, w, target.width) || !ClipSpan(y, h, target.height)) return;
+    uint32_t* const pixels = target.pixels != nullptr ? target.pixels : DrawFrame();
     for (int64_t row = y; row < y + h; row++) {
-        const uint8_t* m = mask + (row - top) * width + (x - left);
-        uint32_t* dst = Frame + row * FrameWidth + x;
-        for (int64_t i = 0; i < w; i++) {
-            if (m[i]) PutPixel(dst + i, colour, BlendAlpha(m[i]));
-        }
+        CoverageSpan(pixels + row * target.width + x, mask + (row - top) * width + (x - left), int(w), colour);
     }
 }
 
@@ -44,11 +46,12 @@ int LengthOf(const char* text, int length) {
 }
 
 // One pass over the text: the glyph masks (edge false) or their grown edges.
-void DrawPass(int64_t x, int64_t y, const unsigned char* text, int length, uint32_t colour,
+void DrawPass(const Target& target, int64_t x, int64_t y, const unsigned char* text, int length, uint32_t colour,
               bool edge) {
     const int64_t baseline = y + FontBaseline();
+    const int64_t penLimit = target.width + 2 * FontPixelSize;  // nothing after it shows
     int64_t pen = x;
-    for (int at = 0; at < length && pen < PenLimit;) {
+    for (int at = 0; at < length && pen < penLimit;) {
         int used = 1;
         uint32_t code = DecodeCp932(text + at, length - at, &used);
         at += used;
@@ -56,10 +59,10 @@ void DrawPass(int64_t x, int64_t y, const unsigned char* text, int length, uint3
         if (!glyph) return;
         if (glyph->width > 0 && pen + glyph->left + glyph->width + 1 >= 0) {
             if (edge) {
-                BlitMask(pen + glyph->left - 1, baseline - glyph->top - 1, EdgeMaskOf(glyph),
+                BlitMask(target, pen + glyph->left - 1, baseline - glyph->top - 1, EdgeMaskOf(glyph),
                          glyph->width + 2, glyph->height + 2, colour);
             } else {
-                BlitMask(pen + glyph->left, baseline - glyph->top, MaskOf(glyph), glyph->width,
+                BlitMask(target, pen + glyph->left, baseline - glyph->top, MaskOf(glyph), glyph->width,
                          glyph->height, colour);
             }
         }
@@ -72,12 +75,31 @@ int DrawBytes(int x, int y, const char* text, int length, unsigned int color,
     if (!text) return -1;
     if (!FontReady() || length <= 0) return 0;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    if (edgeColor != 0) DrawPass(x, y, bytes, length, Shade(edgeColor), true);
-    DrawPass(x, y, bytes, length, Shade(color), false);
+    const Target frame = {nullptr, FrameWidth, FrameHeight};
+    if (edgeColor != 0) DrawPass(frame, x, y, bytes, length, Shade(edgeColor), true);
+    DrawPass(frame, x, y, bytes, length, Shade(color), false);
     return 0;
 }
 
 }  // namespace
+
+namespace kitdraw {
+
+int DrawTextOnCanvas(uint32_t* pixels, int width, int height, int x, int y, const char* text, int length,
+                     uint32_t colour) {
+    if (!pixels || !text || width <= 0 || height <= 0) return -1;
+    if (!FontReady()) return -1;
+    length = LengthOf(text, length);
+    // A canvas is drawn on as it is, whatever the game's brightness and blend.
+    const DrawSettings saved = Settings;
+    Settings = DrawSettings{255, 255, 255, 255, true, false};
+    DrawPass(Target{pixels, width, height}, x, y, reinterpret_cast<const unsigned char*>(text), length,
+             colour & 0xFFFFFFu, false);
+    Settings = saved;
+    return 0;
+}
+
+}  // namespace kitdraw
 
 int QueryFontSize() {
     return FontPixelSize;

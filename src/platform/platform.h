@@ -54,6 +54,12 @@ struct PlatformFunctions {
 };
 
 extern PlatformFunctions PlatformCalls;
+
+// Shows a modal box with Shift-JIS text and caption on the display, returning
+// when it is closed: true, or false when it cannot show one here. A layer
+// above that can draw registers it; the message box calls it on a display.
+typedef bool (*PlatformBoxPainter)(void* owner, const char* text, const char* caption, unsigned int flags);
+void PlatformSetMessageBoxPainter(PlatformBoxPainter painter);
 extern const PlatformFunctions PlatformPosixFunctions;
 
 // Maps a game path (Windows form or relative) to the POSIX path of the file that

@@ -1,8 +1,9 @@
-// MessageBoxA on POSIX: an SDL message box when a display is there (modal: it
-// returns when closed), else one line "caption: text" on stderr. Either way the
-// result is IDOK, the box's one button.
-#include <SDL.h>
-
+// MessageBoxA on POSIX. On a display the box is drawn by the layer above that
+// registered itself (the media kit draws it with the game's own Japanese font:
+// the window system's own boxes draw with fonts that a plain X server does not
+// have for Japanese). Without a display, or when no box can be shown, one line
+// "caption: text" goes to stderr. Either way the result is IDOK, the box's one
+// button.
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int IdOk = 1;
+PlatformBoxPainter Painter = nullptr;
 
 bool DisplayNamed() {
     const char* x = std::getenv("DISPLAY");
@@ -19,34 +21,18 @@ bool DisplayNamed() {
     return (x && *x) || (wayland && *wayland);
 }
 
-Uint32 SdlIconFlag(unsigned int flags) {
-    switch (flags & 0xF0) {
-        case MB_ICONERROR: return SDL_MESSAGEBOX_ERROR;
-        case MB_ICONEXCLAMATION: return SDL_MESSAGEBOX_WARNING;
-        default: return SDL_MESSAGEBOX_INFORMATION;
-    }
-}
-
-// Shows the box; false when SDL cannot show one here.
-bool ShowSdlBox(void* owner, const char* text, const char* caption, unsigned int flags) {
-    bool videoWasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!videoWasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    // The owner is the kit's SDL window; it can only be one while the kit
-    // holds SDL's video up (a headless kit has no window to give).
-    SDL_Window* window = videoWasUp ? static_cast<SDL_Window*>(owner) : nullptr;
-    bool shown = SDL_ShowSimpleMessageBox(SdlIconFlag(flags), caption, text, window) == 0;
-    if (!videoWasUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return shown;
-}
-
 }  // namespace
 
+void PlatformSetMessageBoxPainter(PlatformBoxPainter painter) { Painter = painter; }
+
 int PosixMessageBox(void* owner, const char* text, const char* caption, unsigned int flags) {
+    text = text ? text : "";
+    caption = caption ? caption : "";
+    if (DisplayNamed() && Painter != nullptr && Painter(owner, text, caption, flags)) return IdOk;
     char textUtf8[4096];
     char captionUtf8[512];
-    PlatformSjisToUtf8(text ? text : "", textUtf8, sizeof textUtf8);
-    PlatformSjisToUtf8(caption ? caption : "", captionUtf8, sizeof captionUtf8);
-    if (DisplayNamed() && ShowSdlBox(owner, textUtf8, captionUtf8, flags)) return IdOk;
+    PlatformSjisToUtf8(text, textUtf8, sizeof textUtf8);
+    PlatformSjisToUtf8(caption, captionUtf8, sizeof captionUtf8);
     std::fprintf(stderr, "%s: %s\n", captionUtf8, textUtf8);
     std::fflush(stderr);
     return IdOk;

@@ -6,36 +6,21 @@
 
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 #include "archive/block_compression.h"
 #include "archive_fixture.h"
+#include "block_compression_model.h"
 #include "lib/archive_sample_data.h"
 
 namespace {
 
-std::vector<uint8_t> Compress(const std::vector<uint8_t>& in) {
-    // The source in a block of exactly its size, so that a read past its end
-    // shows under AddressSanitizer.
-    std::unique_ptr<uint8_t[]> exact(new uint8_t[in.size() ? in.size() : 1]);
-    std::copy(in.begin(), in.end(), exact.get());
-    std::vector<uint8_t> out(CompressBlockBound(static_cast<uint32_t>(in.size())));
-    int size = CompressBlock(exact.get(), static_cast<uint32_t>(in.size()), out.data());
-    EXPECT_GT(size, 0);
-    out.resize(size > 0 ? size : 0);
-    return out;
-}
+using block_model::Block;
+using block_model::ModelCompress;
 
-std::vector<uint8_t> Block(uint32_t originalSize, uint8_t escape, const std::vector<uint8_t>& stream) {
-    std::vector<uint8_t> b(9);
-    uint32_t blockSize = static_cast<uint32_t>(9 + stream.size());
-    for (int i = 0; i < 4; i++) {
-        b[i] = static_cast<uint8_t>(originalSize >> (8 * i));
-        b[4 + i] = static_cast<uint8_t>(blockSize >> (8 * i));
-    }
-    b[8] = escape;
-    b.insert(b.end(), stream.begin(), stream.end());
-    return b;
+std::vector<uint8_t> Compress(const std::vector<uint8_t>& in) {
+    std::vector<uint8_t> out = block_model::CompressExact(in);
+    EXPECT_GT(out.size(), 0u);
+    return out;
 }
 
 // 0 and the output, or -1.
@@ -51,84 +36,6 @@ void ExpectRoundTrip(const std::vector<uint8_t>& in) {
     std::vector<uint8_t> back;
     ASSERT_EQ(Decode(block, &back), 0);
     ASSERT_TRUE(back == in);
-}
-
-// The compressor's rules written out plainly: every chain is the list of
-// entered positions with the same first three bytes, the ring keeps the last P
-// entries, the walk visits every node newest first.
-std::vector<uint8_t> ModelCompress(const std::vector<uint8_t>& s) {
-    uint32_t n = static_cast<uint32_t>(s.size());
-    uint64_t ring;
-    if (n >= 1048576) {
-        ring = 1048576;
-    } else {
-        ring = 1;
-        while (ring <= n) ring <<= 1;
-        if (n < 102400 && ring < 512) ring = 512;
-    }
-    uint32_t counts[256] = {};
-    for (uint8_t b : s) counts[b]++;
-    int e = 255;
-    for (int v = 255; v >= 0; v--) {
-        if (counts[v] < counts[e]) e = v;
-    }
-    struct Entered {
-        uint32_t position;
-        uint64_t serial;
-    };
-    std::unordered_map<uint32_t, std::vector<Entered>> chains;
-    uint64_t serial = 0;
-    auto key = [&](uint32_t i) { return s[i] | (s[i + 1] << 8) | (s[i + 2] << 16); };
-    auto enter = [&](uint32_t i) { chains[key(i)].push_back({i, serial++}); };
-    std::vector<uint8_t> out = Block(n, static_cast<uint8_t>(e), {});
-    uint32_t i = 0;
-    while (i < n) {
-        int best = -1;
-        uint32_t bw = 0, bd = 0;
-        if (i + 4 < n) {
-            auto& chain = chains[key(i)];
-            for (size_t k = chain.size(); k-- > 0;) {
-                // The walk comes before position i is entered, so the ring
-                // still holds the last `ring` entries, the oldest of them
-                // exactly `ring` positions back.
-                if (chain[k].serial + ring < serial) break;  // left the ring
-                uint32_t d = i - chain[k].position;
-                if (d > 16777215) continue;
-                uint32_t j = chain[k].position, w = 0;
-                while (w < 8195 && i + w < n && s[j + w] == s[i + w]) w++;
-                if (w < 4) continue;
-                int f = d <= 255 ? 0 : d <= 65535 ? 1 : 2;
-                int x = w > 35 ? 1 : 0;
-                int score = static_cast<int>(w) - 3 - x - f;
-                if (score > best) {
-                    best = score;
-                    bw = w;
-                    bd = d;
-                }
-            }
-            enter(i);
-        }
-        if (best >= 0) {
-            int f = bd <= 255 ? 0 : bd <= 65535 ? 1 : 2;
-            int x = bw > 35 ? 1 : 0;
-            int k = ((x << 2) | f | ((bw - 4) << 3)) & 0xFF;
-            out.push_back(static_cast<uint8_t>(e));
-            out.push_back(static_cast<uint8_t>(k >= e ? k + 1 : k));
-            if (x) out.push_back(static_cast<uint8_t>((bw - 4) >> 5));
-            for (int b = 0; b <= f; b++) out.push_back(static_cast<uint8_t>((bd - 1) >> (8 * b)));
-            if (i + bw < n) {
-                for (uint32_t p = i + 1; p < i + bw && p + 3 <= n; p++) enter(p);
-            }
-            i += bw;
-        } else {
-            out.push_back(s[i]);
-            if (s[i] == e) out.push_back(static_cast<uint8_t>(e));
-            i++;
-        }
-    }
-    uint32_t size = static_cast<uint32_t>(out.size());
-    for (int b = 0; b < 4; b++) out[4 + b] = static_cast<uint8_t>(size >> (8 * b));
-    return out;
 }
 
 TEST(CompressBlock, WorkedExamplesByteForByte) {

@@ -70,10 +70,17 @@ TEST_F(AssetsTest, MissingDataLeavesHandlesAtMinusOneAndRunsOn) {
     DrawImage(0, 0, BackImage, 0);
     DrawDigits(10, 10, "12:34");
     for (uint32_t pixel : Frame()) ASSERT_EQ(pixel, 0u);
+    for (unsigned int id = SoundButtonPress; id <= SoundDrop; id++) EXPECT_EQ(GetSoundEffectHandle(id), -1) << id;
     KitHeadlessClearSoundEvents();
     PlayMusic(0);
+    EXPECT_EQ(GetCurrentMusic(), -1);
     RequestSoundEffect(SoundDrop);
+    RequestSoundEffect(SoundButtonPress);
     PlayRequestedSoundEffects();
+    PlayMusic(1);
+    EXPECT_EQ(GetCurrentMusic(), -1);
+    // Playing the handle -1 does nothing: nothing reaches the kit's sound calls.
+    EXPECT_EQ(KitHeadlessSoundEventCount(), 0);
 
     ASSERT_EQ(chdir(previous), 0);
     rmdir(folder);

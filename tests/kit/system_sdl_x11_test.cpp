@@ -1,0 +1,161 @@
+// The SDL back end in a real X window, on an X server of the test's own
+// (Xvfb, skipped where it is not installed): a window destroyed from outside
+// ends the loop like a close instead of the program, and a window that was
+// made larger shows the frame scaled and maps the mouse through the same scale.
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros (None, Bool) would clash with its names.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kit/kit.h"
+#include "kit/kit_headless.h"
+
+namespace {
+
+pid_t Server = -1;
+std::string ServerDisplay;
+
+// Starts Xvfb on a free display number; "" when it cannot.
+std::string StartServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    Server = fork();
+    if (Server == 0) {
+        close(fds[0]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p = {fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    return number.empty() ? "" : ":" + number;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ServerDisplay = StartServer(); }
+    static void TearDownTestSuite() {
+        if (Server > 0) {
+            kill(Server, SIGTERM);
+            waitpid(Server, nullptr, 0);
+        }
+        Server = -1;
+    }
+    void SetUp() override {
+        if (ServerDisplay.empty()) GTEST_SKIP() << "no Xvfb to open a real window on";
+        const char* d = std::getenv("DISPLAY");
+        savedDisplay = d ? d : "";
+        hadDisplay = d != nullptr;
+        setenv("DISPLAY", ServerDisplay.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        KitUseHeadless(0);
+        SetWindowTitle(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_EQ(KitInit(), 0);
+        other = XOpenDisplay(ServerDisplay.c_str());
+        ASSERT_NE(other, nullptr);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(QueryMainWindowHandle()), &info));
+        window = info.info.x11.window;
+    }
+    void TearDown() override {
+        if (ServerDisplay.empty()) return;
+        KitShutdown();
+        if (other) XCloseDisplay(other);
+        KitUseHeadless(1);
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_AUDIODRIVER");
+        if (hadDisplay) {
+            setenv("DISPLAY", savedDisplay.c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+    // Frames until the condition holds (at most about two seconds).
+    template <typename F>
+    bool FramesUntil(F done) {
+        for (int i = 0; i < 120; i++) {
+            if (done()) return true;
+            PumpMessages();
+            PresentFrame();
+        }
+        return done();
+    }
+
+    Display* other = nullptr;  // another client of the same server, as a window manager or xdotool is
+    ::Window window = 0;
+    std::string savedDisplay;
+    bool hadDisplay = false;
+};
+
+TEST_F(RealWindow, DestroyedFromOutsideEndsTheLoopLikeAClose) {
+    EXPECT_EQ(PumpMessages(), 0);
+    PresentFrame();
+    XDestroyWindow(other, window);
+    XSync(other, False);
+    // Drawing into the window that is gone must not end the program; the
+    // pump reports the close and keeps reporting it.
+    int pumped = 0;
+    for (int i = 0; i < 120 && pumped == 0; i++) {
+        ClearScreen(nullptr);
+        PresentFrame();
+        pumped = PumpMessages();
+    }
+    EXPECT_EQ(pumped, -1);
+    EXPECT_EQ(PumpMessages(), -1);
+}
+
+TEST_F(RealWindow, AScaledWindowShowsAndClicksTheSameFramePixels) {
+    XMoveResizeWindow(other, window, 0, 0, 960, 720);
+    XSync(other, False);
+    ASSERT_TRUE(FramesUntil([] {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(QueryMainWindowHandle()), &w, &h);
+        return w == 960 && h == 720;
+    }));
+    // A red patch on black around frame pixel (263, 273).
+    ClearScreen(nullptr);
+    DrawRectangle(250, 260, 280, 290, PackColor(255, 0, 0), 1);
+    PresentFrame();
+    XSync(other, False);
+    auto windowPixel = [&](int x, int y) {
+        XImage* image = XGetImage(other, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+        if (image) XDestroyImage(image);
+        return pixel & 0xFFFFFF;
+    };
+    EXPECT_EQ(windowPixel(395, 410), 0xFF0000u);  // 1.5 times (263, 273)
+    EXPECT_EQ(windowPixel(263, 273), 0x000000u);  // where the unscaled frame would have it
+
+    XWarpPointer(other, None, window, 0, 0, 0, 0, 395, 410);
+    XSync(other, False);
+    int x = -1, y = -1;
+    ASSERT_TRUE(FramesUntil([&] { return QueryMousePosition(&x, &y) == 0 && x == 263 && y == 273; }))
+        << "the mouse reads " << x << "," << y;
+}
+
+}  // namespace
