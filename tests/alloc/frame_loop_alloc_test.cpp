@@ -136,8 +136,8 @@ struct Script {
                 Next(PlayNormalGame);
                 break;
             case PlayNormalGame:
+                if (scene == ScenePlay && BallsAdded > maxBalls) maxBalls = BallsAdded;
                 if (scene == ScenePlay && PlayFade.phase == 0 && Countdown <= 0 && EndState == 0) {
-                    if (BallsAdded > maxBalls) maxBalls = BallsAdded;
                     // Rotations now and then, Space the rest of the time.
                     if (inStage % 10 == 0) {
                         Click({320, 28}, inStage % 20 == 0 ? 1 : 2);
@@ -236,7 +236,7 @@ TEST_F(FrameLoopAllocations, EveryScenePlayedAfterLoadingAllocatesNothing) {
     // The walk reached every scene and ended by the quit button.
     EXPECT_EQ(script.stage, Done);
     EXPECT_EQ(result, 0);
-    EXPECT_GT(script.maxBalls, 5);
+    EXPECT_GE(script.maxBalls, 6);  // the fewest a tree of six levels takes
     for (int page = 0; page < 3; ++page) EXPECT_EQ(script.pagesSeen[page], 1) << "bonus page " << page + 1;
     EXPECT_EQ(Messages, 0);
 
