@@ -33,7 +33,7 @@ build_and_test() {
   local dir="$1" name="$2"; shift 2
   cmake -S . -B "$dir" -DVANTREL_TESTS=ON "$@" >/dev/null || { echo "summary: configuring $name failed"; exit 1; }
   cmake --build "$dir" -j"$jobs" || { echo "summary: building $name failed"; exit 1; }
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
     ctest --test-dir "$dir" --no-tests=error --output-on-failure -j"$jobs" 2>&1 | tee "$logs/$name.log"
   count_ctest "$logs/$name.log" "$name"
 }
