@@ -3,7 +3,6 @@
 // PresentFrame only counts; sound starts and stops are recorded.
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "kit/backend.h"
 #include "kit/clock_time.h"
@@ -28,11 +27,16 @@ struct HeadlessState {
 
 const HeadlessState Fresh = {nullptr, nullptr, 0, {}, 0, 0, 0, 1, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0}};
 HeadlessState State = Fresh;
-std::vector<KitSoundEvent> SoundEvents;
+// A fixed list, so that recording a sound never allocates inside a frame; a
+// test that lets more than this many pile up without clearing loses the
+// latest ones, which it sees through the count staying at the limit.
+constexpr int SoundEventLimit = 16384;
+KitSoundEvent SoundEvents[SoundEventLimit];
+int SoundEventCount = 0;
 
 int Start() {
     State.callIndex = 0;
-    SoundEvents.clear();
+    SoundEventCount = 0;
     return 0;
 }
 
@@ -112,11 +116,11 @@ void KitHeadlessSetDateTime(const DateRecord* date) {
 const DateRecord* KitHeadlessDate() { return State.haveDate ? &State.date : nullptr; }
 
 void KitHeadlessRecordSound(int kind, int handle, int buffer, int playType) {
-    SoundEvents.push_back(KitSoundEvent{kind, handle, buffer, playType});
+    if (SoundEventCount < SoundEventLimit) SoundEvents[SoundEventCount++] = KitSoundEvent{kind, handle, buffer, playType};
 }
 
-int KitHeadlessSoundEventCount() { return static_cast<int>(SoundEvents.size()); }
+int KitHeadlessSoundEventCount() { return SoundEventCount; }
 
-const KitSoundEvent* KitHeadlessSoundEvents() { return SoundEvents.empty() ? nullptr : SoundEvents.data(); }
+const KitSoundEvent* KitHeadlessSoundEvents() { return SoundEventCount == 0 ? nullptr : SoundEvents; }
 
-void KitHeadlessClearSoundEvents() { SoundEvents.clear(); }
+void KitHeadlessClearSoundEvents() { SoundEventCount = 0; }

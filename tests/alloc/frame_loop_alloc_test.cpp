@@ -34,7 +34,6 @@ namespace {
 
 constexpr int FrameMs = 17;
 constexpr int FramesPerScene = 300;
-constexpr int SoundEventsPerFrame = 64;  // far more than any frame starts
 
 int (*SlotOpen)(const char*, int, int, int) = nullptr;
 int SlotOpens = 0;
@@ -103,10 +102,6 @@ struct Script {
     void Frame(int frame) {
         KitHeadlessSetMilliseconds(frame * FrameMs);
         if (frame == 1) {
-            // The headless back end records every sound start and stop in a
-            // list that grows for as long as a test keeps it; it is not the
-            // game's. Grown here once and emptied every frame, it stays put.
-            for (int i = 0; i < SoundEventsPerFrame; ++i) KitHeadlessRecordSound(1, -1, -1, 0);
             // The loading frame is over: from here on, count.
             SlotOpen = FileFunctionTable.open;
             FileFunctionTable.open = UncountedOpen;
