@@ -4,6 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
-cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target vantrel
+# The build's own output goes to a log and is shown only when the build fails,
+# so that what the game itself prints is not buried.
+mkdir -p build
+log=build/run-build.log
+echo "Building (output in $log) ..."
+if ! { cmake -S . -B build && cmake --build build -j"$(nproc)" --target vantrel; } >"$log" 2>&1; then
+  tail -n 40 "$log"
+  echo "The build failed; the whole output is in $log."
+  exit 1
+fi
 exec ./build/vantrel

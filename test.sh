@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up (packages, builds) and runs every test: once on a normal
 # build and once built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a short run of each fuzz target. Ends with one summary line.
+# then a short run of each fuzz target; between them the whole game is played
+# in a real window on a virtual display. Ends with one summary line.
 set -uo pipefail
 cd "$(dirname "$0")"
 jobs="$(nproc)"
@@ -39,6 +40,13 @@ build_and_test() {
 
 bash scripts/deps.sh || { echo "summary: installing packages failed"; exit 1; }
 build_and_test build tests -DVANTREL_SANITIZE=OFF
+# The whole game in a real window on a virtual display, played from outside.
+if bash scripts/acceptance.sh build 2>&1 | tee "$logs/acceptance.log"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  failures+=("real-window acceptance")
+fi
 build_and_test build-asan sanitized-tests -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then

@@ -9,7 +9,7 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev zlib1g-dev liblz4-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xdotool x11-utils
 )
 if [ "${1:-}" = "--generators" ]; then
   # Only for regenerating data/ (not needed to build, run or test).

@@ -84,6 +84,12 @@ int DrawFormattedText(int x, int y, unsigned int color, const char* format, ...)
 int MeasureText(const char* text, int length, int vertical);
 int MeasureFormattedText(const char* format, ...);
 
+// Does once, at loading, the work that would otherwise fall into the first
+// frames that draw text or read the date: the code page tables, the font with
+// every character rendered, the time zone. Frames after it allocate nothing
+// for text or dates.
+void KitPrepareForFrames();
+
 // ---------------------------------------------------------------------------
 // Sound: Ogg Vorbis or RIFF WAVE decoded whole into a handle with its buffers.
 

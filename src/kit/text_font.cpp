@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/text_sjis.h"
+
 namespace kitdraw {
 
 namespace {
@@ -18,8 +20,9 @@ bool FontTried = false;
 int Baseline = 14;
 
 // The cache: open addressing over character codes. When it fills up it is
-// emptied and starts again; a game's texts use a few hundred characters.
-constexpr int CacheSlots = 4096;
+// emptied and starts again. It holds every character of code page 932 (about
+// 7,900) once PrepareAllGlyphs has run, so drawing renders nothing after that.
+constexpr int CacheSlots = 16384;
 constexpr int CacheLimit = CacheSlots * 3 / 4;
 Glyph Cache[CacheSlots];
 bool SlotUsed[CacheSlots];
@@ -89,9 +92,10 @@ void ClearCache() {
     Store.assign(1, 0);
 }
 
-uint32_t AddToStore(const uint8_t* bytes, size_t count) {
+// Room for count more bytes at the end of the store; its offset.
+uint32_t GrowStore(size_t count) {
     uint32_t offset = uint32_t(Store.size());
-    Store.insert(Store.end(), bytes, bytes + count);
+    Store.resize(Store.size() + count, 0);
     return offset;
 }
 
@@ -110,7 +114,8 @@ void Render(uint32_t code, Glyph* glyph) {
     if (bitmap.width == 0 || bitmap.rows == 0) return;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return;
     const int w = int(bitmap.width), h = int(bitmap.rows);
-    std::vector<uint8_t> mask(size_t(w) * h);
+    uint32_t offset = GrowStore(size_t(w) * h);
+    uint8_t* mask = Store.data() + offset;
     for (int y = 0; y < h; y++) {
         const unsigned char* row =
             bitmap.pitch >= 0 ? bitmap.buffer + y * bitmap.pitch
@@ -131,7 +136,7 @@ void Render(uint32_t code, Glyph* glyph) {
     glyph->top = slot->bitmap_top;
     glyph->width = w;
     glyph->height = h;
-    glyph->maskOffset = AddToStore(mask.data(), mask.size());
+    glyph->maskOffset = offset;
 }
 
 }  // namespace
@@ -175,7 +180,8 @@ const uint8_t* EdgeMaskOf(const Glyph* glyph) {
     if (entry->width == 0) return Store.data();
     if (entry->edgeOffset == 0) {
         const int w = entry->width, h = entry->height, ew = w + 2, eh = h + 2;
-        std::vector<uint8_t> grown(size_t(ew) * eh, 0);
+        uint32_t offset = GrowStore(size_t(ew) * eh);
+        uint8_t* grown = Store.data() + offset;  // after the growth, which may move the store
         const uint8_t* mask = Store.data() + entry->maskOffset;
         for (int y = 0; y < h; y++) {
             for (int x = 0; x < w; x++) {
@@ -183,14 +189,30 @@ const uint8_t* EdgeMaskOf(const Glyph* glyph) {
                 if (!v) continue;
                 for (int dy = 0; dy < 3; dy++)
                     for (int dx = 0; dx < 3; dx++) {
-                        uint8_t& g = grown[size_t(y + dy) * ew + (x + dx)];
+                        uint8_t& g = grown[size_t(y + dy) * ew + size_t(x + dx)];
                         if (g < v) g = v;
                     }
             }
         }
-        entry->edgeOffset = AddToStore(grown.data(), grown.size());
+        entry->edgeOffset = offset;
     }
     return Store.data() + entry->edgeOffset;
+}
+
+void PrepareAllGlyphs() {
+    if (!FontReady()) return;
+    int used = 0;
+    for (int b = 0x20; b <= 0xFF; b++) {
+        unsigned char one = static_cast<unsigned char>(b);
+        GlyphFor(DecodeCp932(&one, 1, &used));
+    }
+    for (int lead = 0x81; lead <= 0xFC; lead++) {
+        for (int trail = 0x40; trail <= 0xFC; trail++) {
+            unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+            uint32_t code = DecodeCp932(pair, 2, &used);
+            if (used == 2) GlyphFor(code);
+        }
+    }
 }
 
 }  // namespace kitdraw

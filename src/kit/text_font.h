@@ -32,4 +32,8 @@ const Glyph* GlyphFor(uint32_t code);
 const uint8_t* MaskOf(const Glyph* glyph);
 const uint8_t* EdgeMaskOf(const Glyph* glyph);
 
+// Opens the font and renders every character of code page 932 into the cache
+// (about 2 MB of masks), so that no later text renders, and so allocates.
+void PrepareAllGlyphs();
+
 }  // namespace kitdraw

@@ -5,7 +5,9 @@
 // "." and ".." are resolved by name, as Windows resolves them, not through
 // symbolic links.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
@@ -67,18 +69,31 @@ void AppendMatchingEntry(PathBuilder& p, const char* component, size_t length) {
 
     p.length = before;
     p.text[p.length] = 0;
-    DIR* dir = opendir(p.text);
     char best[NAME_MAX + 1];
     best[0] = 0;
-    if (dir) {
-        while (struct dirent* entry = readdir(dir)) {
-            if (!SameIgnoringAsciiCase(entry->d_name, component, length)) continue;
-            if (best[0] == 0 || std::strcmp(entry->d_name, best) < 0) {
-                std::strncpy(best, entry->d_name, sizeof best - 1);
-                best[sizeof best - 1] = 0;
+    // The folder is read in pieces into a buffer of our own rather than with
+    // opendir, which takes its buffer from the heap: the game looks for a
+    // missing ranking.dat this way at the start of every game.
+    int dir = open(p.text, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        alignas(8) char entries[4096];
+        long got;
+        while ((got = syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0) {
+            for (long at = 0; at < got;) {
+                // struct linux_dirent64: inode, offset, record length, type, name.
+                unsigned short recordLength;
+                std::memcpy(&recordLength, entries + at + 16, sizeof recordLength);
+                const char* name = entries + at + 19;
+                at += recordLength;
+                if (recordLength == 0) break;
+                if (!SameIgnoringAsciiCase(name, component, length)) continue;
+                if (best[0] == 0 || std::strcmp(name, best) < 0) {
+                    std::strncpy(best, name, sizeof best - 1);
+                    best[sizeof best - 1] = 0;
+                }
             }
         }
-        closedir(dir);
+        close(dir);
     }
     if (best[0] != 0) {
         AppendComponent(p, best, std::strlen(best));

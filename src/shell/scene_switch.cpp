@@ -8,6 +8,7 @@
 #include "play/tutorial.h"
 #include "screens/ranking_screen.h"
 #include "screens/result.h"
+#include "kit/kit.h"
 #include "shell/common_images.h"
 #include "shell/sound_bank.h"
 
@@ -29,6 +30,8 @@ void RunLoadingScene() {
     LoadPlayImages();
     LoadResultImages();
     LoadRankingImage();
+    // Text and dates are made ready here, so that no later frame allocates.
+    KitPrepareForFrames();
     PlayMusic(0);
 }
 }  // namespace
