@@ -150,8 +150,17 @@ done
 if [ -n "$box" ]; then
   sleep 0.5
   import -window root "$out/box.png" 2>/dev/null || true
-  xdotool key Return
+  # Enter reaches the box once it has the focus, which it takes itself on a
+  # loaded machine a little later; press again while the copy still runs.
+  # xdotool's own failure (the box gone under it) is no failure of the game.
+  for _ in $(seq 20); do
+    kill -0 "$second" 2>/dev/null || break
+    xdotool key Return || true
+    sleep 0.5
+  done
 fi
+# A copy that never closes must not hang the check.
+kill -0 "$second" 2>/dev/null && { sleep 5; kill "$second" 2>/dev/null || true; }
 set +e; wait "$second"; second_exit=$?; set -e
 if [ -n "$box" ]; then shown="shown (box.png)"; else shown="NOT shown"; fi
 note "second copy: error box $shown, exit code $second_exit (expected 255)"

@@ -36,6 +36,9 @@ void KitWindowToFrame(const KitViewport& view, int windowX, int windowY, int* fr
 // KitX11WindowGone tells whether that (or its DestroyNotify) happened.
 void KitX11WatchBegin();
 void KitX11WatchWindow(SDL_Window* window);
+// Just before the kit destroys a window of its own: errors about it that
+// arrive later (from any connection of this program) are taken as harmless.
+void KitX11ForgetWindow(SDL_Window* window);
 void KitX11WatchEvent(const void* sdlSysWmMessage);  // an SDL_SysWMmsg*
 int KitX11WindowGone();
 void KitX11WatchEnd();

@@ -188,15 +188,26 @@ bool KitShowMessageBox(void* owner, const char* text, const char* caption, unsig
     KitBoxLayout layout;
     if (!KitLayOutBox(text, flags, &layout)) return false;
     const bool videoWasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    // Video started here (no game window yet, as in a second copy of the
+    // game) gets the same X error watch as the game's own window.
+    auto quitVideo = [videoWasUp] {
+        if (videoWasUp) return;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        KitX11WatchEnd();
+    };
     if (!videoWasUp) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        KitX11WatchBegin();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            KitX11WatchEnd();
+            return false;
+        }
     }
     // A video driver that shows nothing (dummy, offscreen) would leave a box
     // that nobody can close.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
-        if (!videoWasUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quitVideo();
         return false;
     }
     char captionUtf8[512];
@@ -206,7 +217,7 @@ bool KitShowMessageBox(void* owner, const char* text, const char* caption, unsig
     SDL_Window* window = SDL_CreateWindow(captionUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, layout.width,
                                           layout.height, windowFlags);
     if (window == nullptr) {
-        if (!videoWasUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quitVideo();
         return false;
     }
     SDL_Window* ownerWindow = videoWasUp ? static_cast<SDL_Window*>(owner) : nullptr;
@@ -250,8 +261,9 @@ bool KitShowMessageBox(void* owner, const char* text, const char* caption, unsig
             case KitBoxAnswer::Nothing: break;
         }
     }
+    KitX11ForgetWindow(window);
     SDL_DestroyWindow(window);
     for (int i = 0; i < keptCount; i++) SDL_PushEvent(&kept[i]);
-    if (!videoWasUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    quitVideo();
     return true;
 }

@@ -3,6 +3,13 @@
 // to end the program with exit code 1; a window that is gone is a closed
 // window to the game, so errors about it are noted here instead, and so is
 // its DestroyNotify. Other errors go on to the handler that was there before.
+//
+// Windows the kit destroys itself (the message box) are remembered too: SDL,
+// while it waits for events, wakes itself with an event sent to its window
+// over a second connection of its own, and the X server may carry out the
+// window's destruction (asked on the first connection) before that send. The
+// error comes back when SDL closes that connection, and must not end a
+// program whose window simply closed.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
@@ -20,8 +27,20 @@ bool Watching = false;
 Display* WatchedDisplay = nullptr;
 ::Window WatchedWindow = 0;
 int Gone = 0;
+constexpr int ForgottenLimit = 8;
+::Window Forgotten[ForgottenLimit] = {};
+int ForgottenNext = 0;
+
+bool WasForgotten(XID resource) {
+    for (::Window w : Forgotten)
+        if (w != 0 && w == resource) return true;
+    return false;
+}
 
 int OnError(Display* display, XErrorEvent* error) {
+    // On any connection: SDL's second one is not the watched display.
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && WasForgotten(error->resourceid))
+        return 0;
     if (WatchedWindow != 0 && display == WatchedDisplay) {
         const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
         if (aboutWindow && error->resourceid == WatchedWindow) Gone = 1;
@@ -40,6 +59,7 @@ void KitX11WatchBegin() {
     Gone = 0;
     WatchedDisplay = nullptr;
     WatchedWindow = 0;
+    for (::Window& w : Forgotten) w = 0;
     // Before SDL opens its display, so that SDL's own handler, which it puts
     // back when its video ends, passes errors on to this one.
     Previous = XSetErrorHandler(OnError);
@@ -52,6 +72,15 @@ void KitX11WatchWindow(SDL_Window* window) {
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     WatchedDisplay = info.info.x11.display;
     WatchedWindow = info.info.x11.window;
+}
+
+void KitX11ForgetWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!Watching || window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Forgotten[ForgottenNext] = info.info.x11.window;
+    ForgottenNext = (ForgottenNext + 1) % ForgottenLimit;
 }
 
 void KitX11WatchEvent(const void* message) {
@@ -77,6 +106,7 @@ void KitX11WatchEnd() {
 
 void KitX11WatchBegin() {}
 void KitX11WatchWindow(SDL_Window*) {}
+void KitX11ForgetWindow(SDL_Window*) {}
 void KitX11WatchEvent(const void*) {}
 int KitX11WindowGone() { return 0; }
 void KitX11WatchEnd() {}

@@ -1,7 +1,8 @@
 // The SDL back end in a real X window, on an X server of the test's own
 // (Xvfb, skipped where it is not installed): a window destroyed from outside
 // ends the loop like a close instead of the program, and a window that was
-// made larger shows the frame scaled and maps the mouse through the same scale.
+// made larger shows the frame scaled and maps the mouse through the same scale;
+// the kit's message box closes without leaving X errors that end the program.
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) would clash with its names.
@@ -16,11 +17,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
+#include "kit/backend_sdl.h"
 #include "kit/kit.h"
 #include "kit/kit_headless.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -156,6 +162,64 @@ TEST_F(RealWindow, AScaledWindowShowsAndClicksTheSameFramePixels) {
     int x = -1, y = -1;
     ASSERT_TRUE(FramesUntil([&] { return QueryMousePosition(&x, &y) == 0 && x == 263 && y == 273; }))
         << "the mouse reads " << x << "," << y;
+}
+
+// The top-level window with this name, or 0.
+::Window FindNamed(Display* display, const char* name) {
+    ::Window root, parent, *children = nullptr, found = 0;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && found == 0; i++) {
+        char* title = nullptr;
+        if (XFetchName(display, children[i], &title) && title != nullptr) {
+            if (std::strcmp(title, name) == 0) found = children[i];
+            XFree(title);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+TEST_F(RealWindow, AClosedMessageBoxLeavesNoFatalErrorAboutItsWindow) {
+    KitBoxLayout probe;
+    if (!KitLayOutBox("A", MB_OK, &probe)) GTEST_SKIP() << "no Japanese font on this machine";
+    // Another client closes the box with its close box, as a window manager would.
+    std::atomic<::Window> box{0};
+    std::thread closer([&] {
+        Display* d = XOpenDisplay(ServerDisplay.c_str());
+        if (d == nullptr) return;
+        for (int i = 0; i < 100 && box == 0; i++) {
+            box = FindNamed(d, "box under test");
+            if (box == 0) usleep(50000);
+        }
+        if (box != 0) {
+            usleep(200000);
+            XEvent close = {};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = box;
+            close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+            close.xclient.data.l[1] = CurrentTime;
+            XSendEvent(d, box, False, NoEventMask, &close);
+        }
+        XCloseDisplay(d);
+    });
+    EXPECT_TRUE(KitShowMessageBox(QueryMainWindowHandle(), "A", "box under test", MB_OK));
+    closer.join();
+    ASSERT_NE(box.load(), 0u);
+    // An event sent to the box's window after it is gone, as SDL's own wake-up
+    // may be when the server destroys the window first: the error it gets
+    // must not end the program.
+    XEvent late = {};
+    late.xclient.type = ClientMessage;
+    late.xclient.window = box;
+    late.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    late.xclient.format = 32;
+    XSendEvent(other, box, False, NoEventMask, &late);
+    XSync(other, False);
+    // The game's window is still there and open.
+    EXPECT_EQ(PumpMessages(), 0);
 }
 
 }  // namespace
