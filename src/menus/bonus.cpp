@@ -11,6 +11,7 @@
 #include "shell/input.h"
 #include "shell/scene.h"
 #include "shell/sound_bank.h"
+#include "shell/fade.h"
 
 BonusPage BonusPages[BonusPageCount];
 int BonusImage = -1;
@@ -141,13 +142,7 @@ void UpdateBonus(int elapsed) {
 }
 
 void DrawBonus() {
-    if (BonusFade.phase == 1) {
-        int v = Lerp(0, 255, BonusFade.timer, MenuFadeDuration);
-        SetBrightness(v, v, v);
-    } else if (BonusFade.phase == 2) {
-        int v = Lerp(255, 0, BonusFade.timer, MenuFadeDuration);
-        SetBrightness(v, v, v);
-    }
+    SetFadeBrightness(BonusFade.phase, BonusFade.timer, MenuFadeDuration);
     DrawImage(0, 0, BackImage, 0);
     DrawImage(230, 0, BonusImage, 1);
     DrawImage(10, 60, BonusTitleFrameImage, 0);

@@ -3,11 +3,11 @@
 #include "kit/kit.h"
 #include "menus/menu_buttons.h"
 #include "screens/result.h"
-#include "play/lerp.h"
 #include "shell/common_images.h"
 #include "shell/input.h"
 #include "shell/scene.h"
 #include "shell/sound_bank.h"
+#include "shell/fade.h"
 
 int TitleImage = -1;
 FadePhase TitleFade = {0, 0};
@@ -88,13 +88,7 @@ void UpdateTitle(int elapsed) {
 }
 
 void DrawTitle() {
-    if (TitleFade.phase == 1) {
-        int v = Lerp(0, 255, TitleFade.timer, MenuFadeDuration);
-        SetBrightness(v, v, v);
-    } else if (TitleFade.phase == 2) {
-        int v = Lerp(255, 0, TitleFade.timer, MenuFadeDuration);
-        SetBrightness(v, v, v);
-    }
+    SetFadeBrightness(TitleFade.phase, TitleFade.timer, MenuFadeDuration);
     DrawImage(0, 0, BackImage, 0);
     DrawImage(70, 50, TitleImage, 1);
     if (TitleFade.phase == 1) {

@@ -6,10 +6,10 @@
 #include "play/ball_draw.h"
 #include "play/ball_tree.h"
 #include "play/demo.h"
-#include "play/lerp.h"
 #include "play/play_scene.h"
 #include "play/tutorial.h"
 #include "shell/common_images.h"
+#include "shell/fade.h"
 
 namespace {
 int CircleImage = -1;
@@ -95,11 +95,7 @@ void LoadPlayImages() {
 
 void DrawPlay() {
     bool fading = PlayFade.phase != 0;
-    if (fading) {
-        int v = PlayFade.phase == 1 ? Lerp(0, 255, PlayFade.timer, PlayFadeDuration)
-                                    : Lerp(255, 0, PlayFade.timer, PlayFadeDuration);
-        SetBrightness(v, v, v);
-    }
+    SetFadeBrightness(PlayFade.phase, PlayFade.timer, PlayFadeDuration);
     unsigned int white = PackColor(255, 255, 255);
     unsigned int red = PackColor(255, 0, 0);
 

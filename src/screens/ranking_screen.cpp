@@ -13,6 +13,7 @@
 #include "shell/sound_bank.h"
 #include "store/ranking.h"
 #include "store/ranking_text.h"
+#include "shell/fade.h"
 
 FadePhase RankingFade;
 int RankingFadeDuration = RankingFadeInDuration;
@@ -130,13 +131,8 @@ void DrawRankingScreen() {
     const unsigned int white = PackColor(255, 255, 255);
     const int d = RankingFadeDuration;
     const bool fadingIn = RankingFade.phase == 1;
-    if (fadingIn) {
-        int v = Lerp(0, 255, RankingFade.timer, 2 * d / 11);
-        SetBrightness(v, v, v);
-    } else if (RankingFade.phase == 2) {
-        int v = Lerp(255, 0, RankingFade.timer, d);
-        SetBrightness(v, v, v);
-    }
+    // The brightness is full at 2/11 of the fade-in; the fade-out takes all of it.
+    SetFadeBrightness(RankingFade.phase, RankingFade.timer, fadingIn ? 2 * d / 11 : d);
     DrawImage(0, 0, BackImage, 0);
     DrawImage(200, 0, RankingImage, 1);
     DrawHeadings(white);

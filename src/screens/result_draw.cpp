@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "kit/kit.h"
-#include "play/lerp.h"
 #include "screens/result.h"
 #include "screens/screen_text.h"
 #include "shell/common_images.h"
+#include "shell/fade.h"
 
 namespace {
 int KeyboardImages[2] = {-1, -1};  // side button: normal, highlighted
@@ -71,13 +71,7 @@ void LoadResultImages() {
 void DrawResult() {
     const unsigned int white = PackColor(255, 255, 255);
     const unsigned int black = PackColor(0, 0, 0);
-    if (ResultFade.phase == 1) {
-        int v = Lerp(0, 255, ResultFade.timer, ResultFadeDuration);
-        SetBrightness(v, v, v);
-    } else if (ResultFade.phase == 2) {
-        int v = Lerp(255, 0, ResultFade.timer, ResultFadeDuration);
-        SetBrightness(v, v, v);
-    }
+    SetFadeBrightness(ResultFade.phase, ResultFade.timer, ResultFadeDuration);
     DrawImage(0, 0, BackImage, 0);
     DrawImage(220, 0, ResultImage, 1);
 
