@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/game/frame_effects.h"
 #include "kit/kit.h"
 #include "kit/kit_headless.h"
 #include "menus/bonus.h"
@@ -96,17 +97,7 @@ protected:
         } else {
             DrawBonus();
         }
-        KitHeadlessClearSoundEvents();
-        PlayRequestedSoundEffects();
-        Effects effects;
-        for (int i = 0; i < KitHeadlessSoundEventCount(); i++) {
-            const KitSoundEvent& e = KitHeadlessSoundEvents()[i];
-            if (e.kind != 0 || e.playType != KitPlayOnce) continue;
-            for (int id = 0; id < 10; id++) {
-                if (GetSoundEffectHandle(id) == e.handle) effects.insert(id);
-            }
-        }
-        return effects;
+        return PlayFrameEffects();
     }
 
     // A frame with the buttons up, so that the next press is a fresh one.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/game/frame_effects.h"
 #include "common/game/scratch_folder.h"
 #include "kit/kit.h"
 #include "kit/kit_headless.h"
@@ -97,17 +98,7 @@ protected:
         UpdatePlay(dt);
         ClearScreen(nullptr);
         DrawPlay();
-        KitHeadlessClearSoundEvents();
-        PlayRequestedSoundEffects();
-        std::set<int> effects;
-        for (int i = 0; i < KitHeadlessSoundEventCount(); i++) {
-            const KitSoundEvent& e = KitHeadlessSoundEvents()[i];
-            if (e.kind != 0 || e.playType != KitPlayOnce) continue;
-            for (int id = 0; id < 10; id++) {
-                if (GetSoundEffectHandle(id) == e.handle) effects.insert(id);
-            }
-        }
-        return effects;
+        return PlayFrameEffects();
     }
 
     // A frame with no input, so that a key pressed next is a fresh press.

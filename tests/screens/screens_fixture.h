@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/game/scratch_folder.h"
+#include "common/game/frame_effects.h"
 #include "kit/kit.h"
 #include "kit/kit_headless.h"
 #include "platform/platform.h"
@@ -72,17 +73,7 @@ protected:
         if (ranking) UpdateRankingScreen(dt); else UpdateResult(dt);
         ClearScreen(nullptr);
         if (ranking) DrawRankingScreen(); else DrawResult();
-        KitHeadlessClearSoundEvents();
-        PlayRequestedSoundEffects();
-        std::set<int> effects;
-        for (int i = 0; i < KitHeadlessSoundEventCount(); i++) {
-            const KitSoundEvent& e = KitHeadlessSoundEvents()[i];
-            if (e.kind != 0 || e.playType != KitPlayOnce) continue;
-            for (int id = 0; id < 10; id++) {
-                if (GetSoundEffectHandle(id) == e.handle) effects.insert(id);
-            }
-        }
-        return effects;
+        return PlayFrameEffects();
     }
 
     // A fresh left click at (x, y): a frame with the button down, then one
