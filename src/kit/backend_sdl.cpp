@@ -144,6 +144,7 @@ int Start() {
     // The window surface is plain memory shown by the window system, never a
     // texture of a renderer that SDL would make for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    KitSdlAvoidFutileBusLaunch();
     KitX11WatchBegin();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         KitX11WatchEnd();
@@ -167,7 +168,6 @@ int Start() {
         return -1;
     }
     KitX11WatchWindow(Window);
-    if (settings.iconResource != 0) KitSdlSetWindowIcon(Window, settings.iconResource);
     SDL_ShowCursor(settings.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
 
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -188,6 +188,10 @@ int Start() {
     } else {
         PresentSurface();
     }
+    // What can wait comes after that first frame: the icon (a window manager
+    // takes it whenever it comes) and the audio device (nothing sounds before
+    // the game's first frame asks for it).
+    if (settings.iconResource != 0) KitSdlSetWindowIcon(Window, settings.iconResource);
     KitSoundOpenDevice();  // silent when there is none
     SilentClock = KitMonotonicNanoseconds();
     return 0;

@@ -1,6 +1,7 @@
 // Pieces of the SDL back end kept apart from its window code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct SDL_Window;
@@ -15,6 +16,16 @@ void KitSdlSetWindowIcon(SDL_Window* window, int resourceId);
 // from disk at KitInit, before the game hands over the archive key, and never
 // through the file slots that lead to the archive reader.
 uint32_t* KitLoadIconPixels(int resourceId, int* width, int* height);
+
+// Before SDL's video starts: where no session bus is named and no dbus-launch
+// exists for libdbus to run, names the per-user bus socket instead, so that
+// SDL's connection attempt does not fork the program for a launcher that is not
+// there. KitSessionBusFallback is its decision: true, with the address, where
+// the fallback applies (busAddress: the environment's; launcherFolder: where
+// libdbus tries dbus-launch first; path: PATH).
+void KitSdlAvoidFutileBusLaunch();
+bool KitSessionBusFallback(const char* busAddress, const char* launcherFolder, const char* path,
+                           const char* runtimeDir, unsigned int uid, char* address, size_t addressSize);
 
 // Where the 640x480 frame shows in a window of the given size: scaled by the
 // largest factor that fits (any factor, also below 1), centred, black bars on

@@ -197,6 +197,7 @@ bool KitShowMessageBox(void* owner, const char* text, const char* caption, unsig
     };
     if (!videoWasUp) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        KitSdlAvoidFutileBusLaunch();
         KitX11WatchBegin();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             KitX11WatchEnd();
