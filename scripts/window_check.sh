@@ -7,7 +7,8 @@
 # both can be looked at and listened to.
 #
 # On the way it measures and prints, in measurements.txt as well: the time from
-# start to the first frame the window shows and to the title's first frame,
+# the program's exec to the first frame the window shows (several starts, each
+# with the machine's load, against the 250 ms target) and to the title's first frame,
 # the game's CPU use (per cent of one core) and resident memory while the title
 # stands still, and it checks that a second copy shows its error box (a
 # screenshot, box.png, with the Japanese text) and ends with -1, that the game
@@ -68,11 +69,46 @@ void SDL_RenderPresent(void* r) {
 C
 cc -shared -fPIC -O2 -o "$out/frame_times.so" "$out/frame_times.c" -ldl
 
-rm -f "$out/frame_times.txt"
-start_ns=$(date +%s%N)
-FRAME_TIMES_FILE="$out/frame_times.txt" LD_PRELOAD="$out/frame_times.so" \
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" ./build/vantrel &
-game=$!
+# Starts the game with the library that notes its frames. The start time is
+# taken in the shell that then becomes the game (exec), with bash's own clock
+# (no process in between), so the figure runs from the program's exec.
+start_game() {
+  rm -f "$out/frame_times.txt" "$out/start_time.txt"
+  (
+    now=${EPOCHREALTIME/./}
+    echo "${now}000" >"$out/start_time.txt"
+    FRAME_TIMES_FILE="$out/frame_times.txt" LD_PRELOAD="$out/frame_times.so" \
+      SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" exec ./build/vantrel
+  ) &
+  game=$!
+}
+# A frame counts as shown when SDL's present call returns: for the window's
+# surface that is the shared-memory picture put to the window and an XSync, so
+# the X server has drawn it into the (mapped) window by then. The first one is
+# the black frame the window opens with, before the game's loading frame.
+frame_ms() {
+  local t
+  t=$(sed -n "${1}p" "$out/frame_times.txt" 2>/dev/null)
+  [ -n "$t" ] && echo $(( (t - $(cat "$out/start_time.txt")) / 1000000 ))
+}
+# Start-up alone, repeated (VANTREL_CHECK_STARTS, default 5): each start is
+# ended once its first frames are shown. The machine's load goes with each
+# figure, as it moves them a great deal. The target (under 250 ms) is a
+# report, not a pass or fail.
+for run in $(seq "${VANTREL_CHECK_STARTS:-5}"); do
+  start_game
+  for _ in $(seq 100); do
+    [ "$(cat "$out/frame_times.txt" 2>/dev/null | wc -l)" -ge 2 ] && break
+    sleep 0.05
+  done
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+  note "start-up $run: first frame shown $(frame_ms 1) ms after exec (target under 250 ms)," \
+    "loading frame $(frame_ms 2) ms; load $(cut -d' ' -f1-3 /proc/loadavg)"
+done
+rm -f "$out/audio.raw"
+
+start_game
 
 window=""
 for _ in $(seq 50); do
@@ -101,9 +137,10 @@ shot title
 # Start-up: the first frame shown (the black window while the game loads) and
 # the fourth (the loading frame, the title's set-up, then the title's first).
 if [ -s "$out/frame_times.txt" ]; then
-  first=$(sed -n 1p "$out/frame_times.txt"); title=$(sed -n 4p "$out/frame_times.txt")
-  note "first frame shown: $(( (first - start_ns) / 1000000 )) ms after start"
-  [ -n "$title" ] && note "title's first frame: $(( (title - start_ns) / 1000000 )) ms after start"
+  first=$(frame_ms 1); title=$(frame_ms 4)
+  if [ "$first" -lt 250 ]; then verdict="under"; else verdict="NOT under"; fi
+  note "first frame shown: $first ms after exec, $verdict the 250 ms target (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  [ -n "$title" ] && note "title's first frame: $title ms after exec"
 fi
 
 # The still title: CPU time over 8 s and resident memory (the title starts
