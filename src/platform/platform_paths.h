@@ -8,5 +8,14 @@
 // when posix is not absolute.
 int PlatformPosixToWindowsPath(const char* posix, char* out, int size);
 
+// A loading pass: from Begin to End the data files are taken not to change, on
+// the thread that began it. PlatformMapPath keeps what it finds in each folder
+// it walks, and the kit's plain files answer small reads from a window read
+// ahead; nothing of it outlives the pass. PlatformLoadingPass gives the pass's
+// number (never 0) on that thread during a pass, else 0.
+void PlatformBeginLoadingPass();
+void PlatformEndLoadingPass();
+int PlatformLoadingPass();
+
 // The letter of the one drive the file system is presented as.
 constexpr char PlatformDriveLetter = 'Z';
