@@ -3,11 +3,13 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "kit/file_temp_dir.h"
 #include "platform/platform.h"
+#include "platform/platform_paths.h"
 
 namespace {
 
@@ -118,6 +120,42 @@ TEST_F(PathMap, DotDotIsResolvedByNameAsOnWindows) {
     ASSERT_EQ(symlink(dir.At("Data/Image").c_str(), dir.At("link").c_str()), 0);
     // Through the link and back up by name: the test folder, not Data.
     EXPECT_EQ(Map("link\\..\\data"), dir.At("Data"));
+}
+
+// A loading pass keeps each step of the walk: the same answers as without one,
+// the first time and from what was kept; a file that appears during the pass
+// is seen once it ends (and by other threads meanwhile), not by the pass.
+TEST_F(PathMap, ALoadingPassKeepsTheWalkUntilItEnds) {
+    const std::string paths[] = {"data\\image\\balls.png", "DATA/IMAGE/BALLS.PNG", dir.Windows() + "\\DATA.ARC",
+                                 "data\\image\\new.png", "data\\..\\DATA\\Image", JapaneseFolder + "\\file.txt"};
+    std::string without[std::size(paths)];
+    for (size_t i = 0; i < std::size(paths); i++) without[i] = Map(paths[i]);
+    PlatformBeginLoadingPass();
+    EXPECT_NE(PlatformLoadingPass(), 0);
+    for (int round = 0; round < 2; round++) {
+        for (size_t i = 0; i < std::size(paths); i++) EXPECT_EQ(Map(paths[i]), without[i]) << paths[i];
+    }
+
+    dir.Write("Data/Image/NEW.png", "later");
+    EXPECT_EQ(Map("data\\image\\new.png"), dir.At("Data/Image/new.png"));  // as the pass found it
+    std::string elsewhere;
+    int passElsewhere = -1;
+    std::thread other([&] {
+        passElsewhere = PlatformLoadingPass();
+        elsewhere = Map("data\\image\\new.png");
+    });
+    other.join();
+    EXPECT_EQ(passElsewhere, 0);
+    EXPECT_EQ(elsewhere, dir.At("Data/Image/NEW.png"));
+
+    PlatformEndLoadingPass();
+    EXPECT_EQ(PlatformLoadingPass(), 0);
+    EXPECT_EQ(Map("data\\image\\new.png"), dir.At("Data/Image/NEW.png"));
+    // A new pass starts from the files as they are.
+    ASSERT_EQ(std::rename(dir.At("Data/Image/NEW.png").c_str(), dir.At("Data/Image/New.png").c_str()), 0);
+    PlatformBeginLoadingPass();
+    EXPECT_EQ(Map("data\\image\\new.png"), dir.At("Data/Image/New.png"));
+    PlatformEndLoadingPass();
 }
 
 }  // namespace
