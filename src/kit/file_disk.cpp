@@ -125,7 +125,11 @@ KitFileRecord* KitFileOpen(const char* path, int cacheFlag, int unused, int asyn
     (void)unused;
     (void)asyncFlag;
     char mapped[PATH_MAX];
-    if (!path || PlatformMapPath(path, mapped, sizeof mapped) != 0) return nullptr;
+    int found = 0;
+    if (!path || PlatformMapPathFound(path, mapped, sizeof mapped, &found) != 0) return nullptr;
+    // During a loading pass the walk just found that the name is not there
+    // (each archive candidate of a path that has none is such a name).
+    if (!found && PlatformLoadingPass() != 0) return nullptr;
     int fd;
     do {
         fd = open(mapped, O_RDONLY | O_CLOEXEC);

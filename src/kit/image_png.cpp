@@ -57,6 +57,22 @@ void ReleaseDecode(DecodeState* state) {
     state->rgba = nullptr;
 }
 
+// RGBA bytes to 0xAARRGGBB words, in place. Whole words and plain masks and
+// shifts, so that the compiler turns the loop into vector code (libpng's own
+// channel swap goes byte by byte, at several times the cost).
+void RgbaToPixels(uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        uint32_t v;
+        std::memcpy(&v, bytes + i * 4, 4);
+        if constexpr (std::endian::native == std::endian::little) {
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);  // R and B change places
+        } else {
+            v = (v >> 8) | (v << 24);  // R G B A to A R G B
+        }
+        std::memcpy(bytes + i * 4, &v, 4);
+    }
+}
+
 // Runs libpng; on success the 0xAARRGGBB pixels are left in state->rgba. Returns false
 // on any error. Only state (in the caller's frame) changes across setjmp.
 bool RunDecode(DecodeState* state, MemoryReader* reader, int* width, int* height) {
@@ -85,13 +101,6 @@ bool RunDecode(DecodeState* state, MemoryReader* reader, int* width, int* height
     png_set_scale_16(state->png);           // 16-bit channels to 8
     png_set_gray_to_rgb(state->png);
     png_set_add_alpha(state->png, 0xFF, PNG_FILLER_AFTER);  // opaque types get alpha 255
-    // Channels in the byte order of a 0xAARRGGBB word in memory, so that the
-    // rows libpng writes are the finished pixels.
-    if constexpr (std::endian::native == std::endian::little) {
-        png_set_bgr(state->png);
-    } else {
-        png_set_swap_alpha(state->png);
-    }
     png_set_interlace_handling(state->png);
     png_read_update_info(state->png, state->info);
     if (png_get_rowbytes(state->png, state->info) != size_t(w) * 4) return false;
@@ -100,7 +109,17 @@ bool RunDecode(DecodeState* state, MemoryReader* reader, int* width, int* height
     state->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
     if (!state->rgba || !state->rows) return false;
     for (png_uint_32 y = 0; y < h; y++) state->rows[y] = state->rgba + size_t(y) * w * 4;
-    png_read_image(state->png, state->rows);
+    if (png_get_interlace_type(state->png, state->info) == PNG_INTERLACE_NONE) {
+        // Each row turned into pixels while it is still in the cache.
+        for (png_uint_32 y = 0; y < h; y++) {
+            png_read_row(state->png, state->rows[y], nullptr);
+            RgbaToPixels(state->rows[y], w);
+        }
+    } else {
+        // The passes of an interlaced picture come back to each row.
+        png_read_image(state->png, state->rows);
+        RgbaToPixels(state->rgba, size_t(w) * h);
+    }
     png_read_end(state->png, nullptr);
     *width = int(w);
     *height = int(h);

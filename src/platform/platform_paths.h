@@ -2,6 +2,8 @@
 // PlatformMapPath (platform.h).
 #pragma once
 
+#include <cstddef>
+
 // Writes the POSIX absolute path posix in Windows form ("/home/me" becomes
 // "Z:\home\me", "/" becomes "Z:\"). The length written without the NUL, or the
 // size needed including the NUL when it does not fit (out then holds ""), or 0
@@ -16,6 +18,15 @@ int PlatformPosixToWindowsPath(const char* posix, char* out, int size);
 void PlatformBeginLoadingPass();
 void PlatformEndLoadingPass();
 int PlatformLoadingPass();
+
+// PlatformMapPath that also says whether the path's last name was found on
+// disk (*found 1; also for a root, "." and ".."), or is as given (0).
+int PlatformMapPathFound(const char* path, char* out, int size, int* found);
+
+// The POSIX working directory (getcwd), kept for the rest of a loading pass
+// on its thread; PlatformWorkingDirectoryChanged forgets it after a change.
+bool PlatformWorkingDirectory(char* out, size_t size);
+void PlatformWorkingDirectoryChanged();
 
 // The letter of the one drive the file system is presented as.
 constexpr char PlatformDriveLetter = 'Z';

@@ -158,4 +158,31 @@ TEST_F(PathMap, ALoadingPassKeepsTheWalkUntilItEnds) {
     PlatformEndLoadingPass();
 }
 
+// Whether the last name was found, with and without a pass (the first time
+// and from what the pass kept), and the working directory a pass keeps until
+// it is changed.
+TEST_F(PathMap, SaysWhetherTheLastNameWasFound) {
+    struct Case {
+        const char* path;
+        int found;
+    } cases[] = {{"data\\image\\BALLS.PNG", 1}, {"data\\image\\none.png", 0}, {"data\\none\\balls.png", 0},
+                 {"data\\none\\..", 1},        {"Z:\\", 1},                  {"DATA.ARC", 0}};
+    for (int pass = 0; pass < 3; pass++) {
+        if (pass == 1) PlatformBeginLoadingPass();
+        for (const Case& c : cases) {
+            char out[PATH_MAX];
+            int found = -1;
+            EXPECT_EQ(PlatformMapPathFound(c.path, out, sizeof out, &found), 0) << c.path;
+            EXPECT_EQ(found, c.found) << c.path << " round " << pass;
+        }
+    }
+    dir.MakeFolder("Data/Image/Sub");
+    ASSERT_NE(PlatformCalls.setCurrentDirectory("data\\image\\sub"), 0);
+    EXPECT_EQ(Map("x.txt"), dir.At("Data/Image/Sub/x.txt"));
+    char windows[PATH_MAX];
+    ASSERT_GT(PlatformCalls.getCurrentDirectory(sizeof windows, windows), 0);
+    EXPECT_EQ(std::string(windows), dir.Windows() + "\\Data\\Image\\Sub");
+    PlatformEndLoadingPass();
+}
+
 }  // namespace
