@@ -58,7 +58,23 @@ bool InRegion(const void* block) {
     return Region.start && at >= Region.start && at < Region.start + RegionBytes;
 }
 
+// The address sanitizer checks reads and writes against each heap block's
+// bounds; it cannot see the pictures' bounds inside the region, so its builds
+// keep every picture on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PicturesOnHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool PicturesOnHeap = true;
+#else
+constexpr bool PicturesOnHeap = false;
+#endif
+#else
+constexpr bool PicturesOnHeap = false;
+#endif
+
 void* TakeFromRegion(size_t bytes) {
+    if (PicturesOnHeap) return std::malloc(bytes);
     if (!Region.start && !Region.failed) {
         void* mapping = mmap(nullptr, RegionBytes + HugePageBytes, PROT_READ | PROT_WRITE,
                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -103,22 +119,7 @@ void ReleaseRegion() {
     Region = PictureRegion{};
 }
 
-// The address sanitizer checks reads and writes against each heap block's
-// bounds; it cannot see the pictures' bounds inside the region, so its builds
-// keep every picture on the heap.
-#if defined(__SANITIZE_ADDRESS__)
-#define KIT_PICTURES_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIT_PICTURES_ON_HEAP 1
-#endif
-#endif
-#ifdef KIT_PICTURES_ON_HEAP
-void* TakeFromHeapOnly(size_t bytes) { return std::malloc(bytes); }
-constexpr PixelStore RegionStore = {TakeFromHeapOnly, GiveToRegion};
-#else
 constexpr PixelStore RegionStore = {TakeFromRegion, GiveToRegion};
-#endif
 
 void PrepareTable() {
     if (TableReady) return;
