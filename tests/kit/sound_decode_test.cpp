@@ -409,4 +409,78 @@ TEST(GameSounds, MusicDecodesAndStreamsToVorbisOwnSamples) {
         EXPECT_TRUE(streamed == reference);
     }
 }
+// Reads frames frames of a stream in uneven pieces; fewer at its end.
+std::vector<int16_t> ReadStream(KitOggStream* stream, int64_t frames, int loop) {
+    std::vector<int16_t> out;
+    int16_t piece[2 * 1500];
+    for (int i = 0; static_cast<int64_t>(out.size()) < frames * 2; ++i) {
+        int64_t ask = 1 + (i * 677) % 1500;
+        if (ask > frames - static_cast<int64_t>(out.size()) / 2) ask = frames - static_cast<int64_t>(out.size()) / 2;
+        int n = KitOggStreamRead(stream, piece, static_cast<int>(ask), loop);
+        out.insert(out.end(), piece, piece + n * 2);
+        if (n < ask) break;
+    }
+    return out;
+}
+
+std::vector<int16_t> Slice(const Decoded& d, int64_t from, int64_t frames) {
+    return std::vector<int16_t>(d.samples.begin() + from * 2, d.samples.begin() + (from + frames) * 2);
+}
+
+TEST(OggStream, RestartsLoopsAndSeeksGiveTheSamplesOfAFreshDecode) {
+    // Sources at the device rate, where the converter passes samples through
+    // or remixes them one frame at a time, so every sample must match.
+    auto tone = [](int f, int c) { return 0.4f * static_cast<float>(std::sin(f * (0.02 + 0.01 * c))); };
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"the game's music", ReadDataFile("bgm/game.ogg")},
+        {"mono", MakeOgg(1, 44100, 30000, tone)},
+        {"three channels", MakeOgg(3, 44100, 20000, tone)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoded whole = Decode(c.file);
+        ASSERT_EQ(whole.rc, 0);
+        const int64_t length = whole.frames;
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(c.file.data());
+        KitOggStream* first = KitOggStreamOpen(bytes, c.file.size());
+        ASSERT_NE(first, nullptr);
+        KitOggStream* second = KitOggStreamOpenAnother(first);
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(KitOggStreamFrames(second), length);
+
+        // Started again part way through, and looped past its end.
+        ReadStream(first, 5000, 1);
+        ASSERT_EQ(KitOggStreamSeek(first, 0), 0);
+        std::vector<int16_t> looped = ReadStream(first, length + length / 3, 1);
+        ASSERT_EQ(looped.size(), static_cast<size_t>(length + length / 3) * 2);
+        EXPECT_TRUE(std::vector<int16_t>(looped.begin(), looped.begin() + length * 2) == whole.samples);
+        EXPECT_TRUE(std::vector<int16_t>(looped.begin() + length * 2, looped.end()) == Slice(whole, 0, length / 3));
+
+        // Seeks to frames on either side of block edges, inside, and at the
+        // end; the second stream shares the first's headers and is used in
+        // between, which must not disturb it.
+        const int64_t targets[] = {1, 127, 128, 1023, 1024, 1025, 4099, length / 3, length / 2 + 17,
+                                   length - 3000, length - 1, length};
+        for (int64_t target : targets) {
+            SCOPED_TRACE(target);
+            ASSERT_EQ(KitOggStreamSeek(first, target), 0);
+            ASSERT_EQ(KitOggStreamSeek(second, length - target), 0);
+            int64_t frames = std::min<int64_t>(3000, length - target);
+            std::vector<int16_t> mine = ReadStream(first, 2000, 0);
+            std::vector<int16_t> other = ReadStream(second, 2000, 0);
+            std::vector<int16_t> rest = ReadStream(first, 1000, 0);
+            mine.insert(mine.end(), rest.begin(), rest.end());
+            EXPECT_TRUE(mine == Slice(whole, target, frames));
+            EXPECT_TRUE(other == Slice(whole, length - target, std::min<int64_t>(2000, target)));
+            EXPECT_TRUE(ReadStream(first, 10, 0).empty() || target + 3000 < length);
+        }
+        KitOggStreamClose(first);   // the headers stay with the second
+        ASSERT_EQ(KitOggStreamSeek(second, 0), 0);
+        EXPECT_TRUE(ReadStream(second, length, 0) == whole.samples);
+        KitOggStreamClose(second);
+    }
+}
 }  // namespace
