@@ -53,9 +53,6 @@ ChannelMap MapFor(int channels) {
 constexpr int MaxHoles = 64;        // damaged pages skipped before a stream counts as broken
 constexpr int PieceSamples = 4096;  // samples (all channels) decoded into the converter at a time
 constexpr long FeedBytes = 4096;    // file bytes handed to the page reader at a time
-// The page reader's buffer holds a partial page (at most 65307 bytes) and one
-// feed; sized once, it never grows.
-constexpr long SyncBufferBytes = 65536 + 2 * FeedBytes;
 
 // A sound's unpacked headers, shared by every stream over it: the codebooks
 // are the biggest part of a decoder, and only read while decoding.
@@ -65,7 +62,11 @@ struct OggHeaders {
     size_t size;
     int serial;          // the Vorbis stream's serial number
     vorbis_info info;
-    int64_t sourceFrames;   // length at the stream's own rate
+    int64_t sourceFrames;   // length at the stream's own rate (-1 until the first stream has walked it)
+    // What walking the sound did to the first stream's buffers: the size its
+    // page reader grew to, and whether its packet assembler grew at all.
+    long syncBytes;
+    int assemblerGrew;
 };
 
 void ReleaseHeaders(OggHeaders* h) {
@@ -252,14 +253,27 @@ int FinishStream(KitOggStream* s) {
     OggHeaders* h = s->headers;
     const vorbis_info& info = h->info;
     if (info.channels < 1) return -1;
-    // The first stream of a sound measures it; every other one walks it too,
-    // for its buffers.
-    int64_t walked = WalkStream(s);
-    if (h->sourceFrames < 0) h->sourceFrames = walked;
-    if (walked != h->sourceFrames) return -1;
+    // The first stream of a sound walks it, for its length and for its own
+    // buffers. Playing asks the same of every stream's buffers (the same pages
+    // in the same order), so the others are grown to the sizes the walk left:
+    // the page reader through its own call, the packet assembler (which keeps
+    // its first size for the usual pages of a few kilobytes) by a walk of its
+    // own where it had to grow.
+    if (h->sourceFrames < 0) {
+        ogg_stream_state fresh;   // the sizes another stream starts with
+        ogg_stream_init(&fresh, 0);
+        long body = fresh.body_storage, lacing = fresh.lacing_storage;
+        ogg_stream_clear(&fresh);
+        h->sourceFrames = WalkStream(s);
+        h->syncBytes = s->sync.storage;
+        h->assemblerGrew = s->packets.body_storage != body || s->packets.lacing_storage != lacing;
+    } else if (h->assemblerGrew) {
+        if (WalkStream(s) != h->sourceFrames) return -1;
+    } else if (ogg_sync_buffer(&s->sync, h->syncBytes) == nullptr) {
+        return -1;
+    }
     if (info.channels < 1 || info.rate < KitSoundMinRate || info.rate > KitSoundMaxRate) return -1;
     if (h->sourceFrames <= 0 || h->sourceFrames > KitSoundMaxFrames * info.rate / KitSoundRate) return -1;
-    if (ogg_sync_buffer(&s->sync, SyncBufferBytes) == nullptr) return -1;
     if (vorbis_synthesis_init(&s->dsp, &h->info) != 0) return -1;
     s->dspReady = 1;
     if (vorbis_block_init(&s->dsp, &s->block) != 0) return -1;
