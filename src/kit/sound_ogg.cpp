@@ -378,8 +378,8 @@ int64_t SkipTo(KitOggStream* s, int64_t target, int whole) {
             if (NextPage(s, &page) != 0) s->lastPacket = 1;
             continue;
         }
+        if (got < 0) continue;   // a hole, which the peek has passed
         ogg_stream_packetout(&s->packets, nullptr);
-        if (got < 0) continue;   // a hole
         long block = vorbis_packet_blocksize(info, &packet);
         if (block < 0) continue;   // not audio
         // This packet's samples end by at + span; the next one's overlap with

@@ -431,12 +431,20 @@ TEST(OggStream, RestartsLoopsAndSeeksGiveTheSamplesOfAFreshDecode) {
     // Sources at the device rate, where the converter passes samples through
     // or remixes them one frame at a time, so every sample must match.
     auto tone = [](int f, int c) { return 0.4f * static_cast<float>(std::sin(f * (0.02 + 0.01 * c))); };
+    std::string mono = MakeOgg(1, 44100, 400000, tone);
+    // The same with its last page but one lost, so that the decoder meets a
+    // hole in the page sequence.
+    std::vector<size_t> pages;
+    for (size_t at = mono.find("OggS"); at != std::string::npos; at = mono.find("OggS", at + 1)) pages.push_back(at);
+    ASSERT_GE(pages.size(), 5u);   // the two headers' pages and three of sound
+    size_t lost = pages.size() - 2;
+    std::string holed = mono.substr(0, pages[lost]) + mono.substr(pages[lost + 1]);
     struct Case {
         const char* what;
         std::string file;
     } cases[] = {
         {"the game's music", ReadDataFile("bgm/game.ogg")},
-        {"mono", MakeOgg(1, 44100, 30000, tone)},
+        {"mono", mono},
         {"three channels", MakeOgg(3, 44100, 20000, tone)},
     };
     for (const Case& c : cases) {
@@ -482,5 +490,18 @@ TEST(OggStream, RestartsLoopsAndSeeksGiveTheSamplesOfAFreshDecode) {
         EXPECT_TRUE(ReadStream(second, length, 0) == whole.samples);
         KitOggStreamClose(second);
     }
+
+    // Past the hole a seek counts the frames a play from the start gives.
+    KitOggStream* stream = KitOggStreamOpen(reinterpret_cast<const uint8_t*>(holed.data()), holed.size());
+    ASSERT_NE(stream, nullptr);
+    Decoded played;
+    played.samples = ReadStream(stream, KitOggStreamFrames(stream), 0);
+    const int64_t heard = static_cast<int64_t>(played.samples.size()) / 2;
+    for (int64_t target : {heard / 4, heard / 2 + 5, heard * 3 / 4 + 11, heard - 20000}) {
+        SCOPED_TRACE(target);
+        ASSERT_EQ(KitOggStreamSeek(stream, target), 0);
+        EXPECT_TRUE(ReadStream(stream, 5000, 1) == Slice(played, target, 5000));
+    }
+    KitOggStreamClose(stream);
 }
 }  // namespace
