@@ -28,8 +28,7 @@ struct Voice {
 struct SoundSlot {
     int used;
     int16_t* samples;       // a decoded sound, or nullptr for a streamed one
-    uint8_t* packed;        // a streamed sound's file bytes
-    size_t packedSize;
+    uint8_t* packed;        // a streamed sound's file bytes, which its streams read
     int64_t frames;
     int bufferCount;
     int nextBuffer;
@@ -90,7 +89,6 @@ int LoadSoundFile(const char* path, int bufferCount, int) {
             return -1;
         }
         loaded.packed = data;
-        loaded.packedSize = static_cast<size_t>(size);
         loaded.frames = KitOggStreamFrames(loaded.voices[0].stream);
         for (int b = 1; b < bufferCount; ++b) {
             loaded.voices[b].stream = KitOggStreamOpenAnother(loaded.voices[0].stream);
