@@ -128,10 +128,8 @@ int NextPage(KitOggStream* s, ogg_page* page) {
     if (s->linkOver) return -1;
     for (;;) {
         if (NextRawPage(s, page) != 0) break;
-        if (ogg_page_serialno(page) != s->headers->serial) {
-            if (ogg_page_bos(page) && s->sawData) break;
-            continue;   // a stream multiplexed beside it
-        }
+        if (ogg_page_bos(page) && s->sawData) break;   // the next link begins
+        if (ogg_page_serialno(page) != s->headers->serial) continue;   // a stream multiplexed beside it
         if (!ogg_page_bos(page)) s->sawData = 1;
         ogg_stream_pagein(&s->packets, page);
         return 0;

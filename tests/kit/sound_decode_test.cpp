@@ -331,6 +331,21 @@ TEST(OggDecode, TruncatedOrDamagedStreamsNeverCrash) {
     }
 }
 
+TEST(OggDecode, AChainedFilePlaysItsFirstStream) {
+    // The streams behind the first would need their own headers unpacked
+    // while playing; the sound is the first one, whole and exact.
+    auto low = [](int f, int c) { return 0.3f * static_cast<float>(std::sin(f * 0.03 + c)); };
+    auto high = [](int f, int) { return 0.2f * static_cast<float>(std::sin(f * 0.11)); };
+    std::string first = MakeOgg(2, 44100, 5000, low);
+    std::string second = MakeOgg(2, 44100, 7000, high);
+    Decoded alone = Decode(first);
+    Decoded chained = Decode(first + second);
+    ASSERT_EQ(alone.rc, 0);
+    ASSERT_EQ(chained.rc, 0);
+    EXPECT_EQ(chained.frames, alone.frames);
+    EXPECT_TRUE(chained.samples == alone.samples);
+}
+
 TEST(SoundDecode, NeitherWaveNorOggIsRefused) {
     EXPECT_EQ(Decode("ID3\x03 some mp3").rc, -1);
     EXPECT_EQ(Decode(std::string(100, '\0')).rc, -1);
