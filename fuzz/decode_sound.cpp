@@ -1,8 +1,9 @@
 // Fuzzes the sound decoders with arbitrary bytes as a file: a WAVE or Ogg
 // Vorbis file either fails or gives a sound within the kit's limits, and a
 // stream that opens plays (looped and once), seeks, and shares its headers
-// with a second stream without reading outside the bytes. The bytes are copied to a buffer of exactly their size so that any
-// read past the end shows.
+// with a second stream without reading outside the bytes. The bytes are
+// copied to a buffer of exactly their size so that any read past the end
+// shows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
