@@ -10,6 +10,9 @@ logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 passed=0
 failed=0
+started=$SECONDS
+# How long each stage took, so a slow stage shows in the log.
+stage() { echo "[$((SECONDS - started)) s] $*"; }
 failures=()
 
 # Adds one ctest run's counts from its closing line ("... N tests failed out of M").
@@ -44,8 +47,11 @@ run_tests() {
 }
 
 bash scripts/deps.sh || { echo "summary: installing packages failed"; exit 1; }
+stage "packages ready"
 build_tree build tests -DVANTREL_SANITIZE=OFF
+stage "built"
 run_tests build tests
+stage "tests run"
 # The whole game in a real window on a virtual display, played from outside.
 # It mostly waits on the game's own pace, so the sanitized tree builds beside
 # it (at a lower priority, so the game keeps its frame rate); the sanitized
@@ -56,6 +62,7 @@ if ! (renice -n 10 -p "$BASHPID" >/dev/null; build_tree build-asan sanitized-tes
   wait "$acceptance"
   exit 1
 fi
+stage "sanitized tree built"
 if wait "$acceptance"; then
   cat "$logs/acceptance.log"
   passed=$((passed + 1))
@@ -64,7 +71,9 @@ else
   failed=$((failed + 1))
   failures+=("real-window acceptance")
 fi
+stage "real-window run over"
 run_tests build-asan sanitized-tests
+stage "sanitized tests run"
 
 if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   if bash scripts/fuzz.sh 30; then
@@ -75,6 +84,7 @@ if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   fi
 fi
 
+stage "fuzzing over"
 [ "${#failures[@]}" -eq 0 ] || echo "failed: ${failures[*]}"
 echo "summary: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
