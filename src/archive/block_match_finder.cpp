@@ -115,10 +115,11 @@ struct Walk {
     uint32_t self;  // i's own link; a link's distance is self - link
     uint32_t cap;
     uint32_t link;  // the next node of the path
-    uint32_t* beforeSlot;  // where the next node ordered before i is hung
-    uint32_t* afterSlot;   // and after i
-    uint32_t beforeLength;  // bytes every node still ahead shares with i, at least
-    uint32_t afterLength;
+    // Per side (0: the nodes ordered before i, 1: after it): where the next
+    // node of that side is hung, and the bytes every node still ahead shares
+    // with i on that side, at least.
+    uint32_t* slot[2];
+    uint32_t length[2];
 };
 
 inline uint32_t BucketOf(const BlockMatchFinder* f, uint32_t p) { return Bucket(f, f->source + p); }
@@ -130,10 +131,10 @@ inline void StartWalk(BlockMatchFinder* f, Walk* w, uint32_t i, uint32_t bucket)
     w->cap = f->n - i < MaxMatch ? f->n - i : MaxMatch;
     w->link = f->roots[bucket];
     f->roots[bucket] = w->self;
-    w->beforeSlot = &f->children[2 * (i & mask)];
-    w->afterSlot = w->beforeSlot + 1;
-    w->beforeLength = 0;
-    w->afterLength = 0;
+    w->slot[0] = &f->children[2 * (i & mask)];
+    w->slot[1] = w->slot[0] + 1;
+    w->length[0] = 0;
+    w->length[1] = 0;
 }
 
 // One node of the path: false once the walk has ended. With `search`, scores
@@ -150,6 +151,17 @@ inline void Record(WalkFinger* finger, int side, uint32_t position, uint32_t len
     finger->side[side][count++] = {position, length};
 }
 
+// Hangs node j (its link `link`, its children `pair`) on side `side` of the
+// walk, and goes on into j's subtree facing i.
+inline void Hang(Walk* w, int side, uint32_t* pair, uint32_t length) {
+    *w->slot[side] = w->link;
+    w->slot[side] = &pair[1 - side];
+    w->link = pair[1 - side];
+    w->length[side] = length;
+}
+
+// One node of the path: false once the walk has ended. With `search`, scores
+// the node; the path visits nodes newest first.
 template <bool search, bool record>
 __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, BlockMatch* best, int* bestScore) {
     const uint8_t* source = f->source;
@@ -159,23 +171,40 @@ __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, Bl
     uint32_t i = w->i;
     uint32_t d = w->self - w->link;
     if (d > ring) {  // empty, or left the ring
-        *w->beforeSlot = 0;
-        *w->afterSlot = 0;
+        *w->slot[0] = 0;
+        *w->slot[1] = 0;
         return false;
     }
     uint32_t j = i - d;
     uint32_t* pair = &children[2 * (j & mask)];
-    uint32_t known = w->beforeLength < w->afterLength ? w->beforeLength : w->afterLength;
-    // The walk goes on to one of j's two children: fetch both, and the bytes
-    // each will be compared at, while j is compared.
-    for (int side = 0; side < 2; side++) {
-        uint32_t back = w->self - pair[side];
-        if (back > ring) continue;  // no child there (a wild address costs a page walk)
-        uint32_t next = i - back;
-        __builtin_prefetch(&children[2 * (next & mask)]);
-        __builtin_prefetch(source + next + known);
+    // The walk goes on to one of j's two children: fetch both while j is
+    // compared. A link is its position + ringSize + 1, so its node is
+    // (link - 1) mod ringSize; an empty or stale link still names a node of
+    // the work area.
+    __builtin_prefetch(&children[2 * ((pair[0] - 1) & mask)]);
+    __builtin_prefetch(&children[2 * ((pair[1] - 1) & mask)]);
+    uint32_t known = w->length[0] < w->length[1] ? w->length[0] : w->length[1];
+    // j orders before i (side 0) when its first differing byte is smaller;
+    // when i's bytes end first (length == cap), i orders before j. The way is
+    // as good as random, so it is chosen without a branch where possible.
+    uint32_t length;
+    int side;
+    const uint8_t* here = source + i;
+    uint64_t mine = 0, theirs = 0;
+    if (w->cap - known >= 8) {
+        mine = Load64(here + known);
+        theirs = Load64(here - d + known);
     }
-    uint32_t length = MatchLength(f, i, d, known, w->cap);
+    if (mine != theirs) {
+        // Most comparisons end within eight bytes: too short for the memo.
+        length = known + static_cast<uint32_t>(__builtin_ctzll(mine ^ theirs) >> 3);
+        // Read as big-endian numbers, the words order as their first
+        // differing bytes do.
+        side = __builtin_bswap64(theirs) < __builtin_bswap64(mine) ? 0 : 1;
+    } else {
+        length = MatchLength(f, i, d, known, w->cap);
+        side = length < w->cap && source[j + length] < source[i + length] ? 0 : 1;
+    }
     if (search && length >= 4) {
         int score = Score(length, d);
         if (score > *bestScore) {
@@ -186,30 +215,18 @@ __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, Bl
     if (d == ring) {
         // The oldest position of the ring: i takes its node, so it leaves the
         // tree now, after its search. Everything below it is older still.
-        *w->beforeSlot = 0;
-        *w->afterSlot = 0;
+        *w->slot[0] = 0;
+        *w->slot[1] = 0;
         return false;
     }
     if (length == MaxMatch) {
         // j orders like i over all 8195 bytes: i takes its place.
-        *w->beforeSlot = pair[0];
-        *w->afterSlot = pair[1];
+        *w->slot[0] = pair[0];
+        *w->slot[1] = pair[1];
         return false;
     }
-    // When i's bytes end first (length == cap), i orders before j.
-    if (length < w->cap && source[j + length] < source[i + length]) {
-        *w->beforeSlot = w->link;
-        w->beforeSlot = &pair[1];
-        w->link = pair[1];
-        w->beforeLength = length;
-        if (record) Record(f->finger, 0, j, length);
-    } else {
-        *w->afterSlot = w->link;
-        w->afterSlot = &pair[0];
-        w->link = pair[0];
-        w->afterLength = length;
-        if (record) Record(f->finger, 1, j, length);
-    }
+    Hang(w, side, pair, length);
+    if (record) Record(f->finger, side, j, length);
     return true;
 }
 
@@ -264,30 +281,12 @@ void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
 
     // The step at `last`, and the jump; the finger becomes i's path.
     FingerNode opposite[1] = {{last, shared}};
-    if (toward == 1) {
-        *w.beforeSlot = w.link;
-        w.beforeSlot = &lastPair[1];
-        w.link = lastPair[1];
-        w.beforeLength = shared;
-        if (skip > 0) {
-            uint32_t* bottom = &f->children[2 * (nodes[skip - 1].position & mask)];
-            *w.afterSlot = w.link;
-            w.afterSlot = &bottom[0];
-            w.link = bottom[0];
-            w.afterLength = nodes[skip - 1].length;
-        }
-    } else {
-        *w.afterSlot = w.link;
-        w.afterSlot = &lastPair[0];
-        w.link = lastPair[0];
-        w.afterLength = shared;
-        if (skip > 0) {
-            uint32_t* bottom = &f->children[2 * (nodes[skip - 1].position & mask)];
-            *w.beforeSlot = w.link;
-            w.beforeSlot = &bottom[1];
-            w.link = bottom[1];
-            w.beforeLength = nodes[skip - 1].length;
-        }
+    // The step at `last` hangs it on the side facing away from `toward`; the
+    // jump hangs the last node skipped on the `toward` side.
+    Hang(&w, 1 - toward, lastPair, shared);
+    if (skip > 0) {
+        uint32_t* bottom = &f->children[2 * (nodes[skip - 1].position & mask)];
+        Hang(&w, toward, bottom, nodes[skip - 1].length);
     }
     finger->position = i;
     finger->count[toward] = skip;
