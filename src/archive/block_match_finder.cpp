@@ -42,7 +42,7 @@ constexpr uint32_t MaxMatch = 8195;
 // A repeat found this long is remembered, and verified this far beyond what
 // was asked, so that the positions after it inside the repeat compare nothing.
 constexpr uint32_t MemoMinimum = 32;
-constexpr uint32_t MemoLookahead = 512;
+constexpr uint32_t MemoLookahead = 8192;
 
 inline uint32_t Load32(const uint8_t* p) {
     uint32_t v;
@@ -56,9 +56,9 @@ inline uint64_t Load64(const uint8_t* p) {
     return v;
 }
 
-inline uint32_t Bucket(const BlockMatchFinder* f, const uint8_t* p) {
-    return (Load32(p) * 2654435761u) >> (32 - f->hashBits);
-}
+inline uint32_t HashFour(const uint8_t* p, uint32_t shift) { return (Load32(p) * 2654435761u) >> shift; }
+
+inline uint32_t Bucket(const BlockMatchFinder* f, const uint8_t* p) { return HashFour(p, 32 - f->hashBits); }
 
 // Equal bytes at a and b from `from` on, at most limit (both readable that far).
 inline uint32_t EqualBytes(const uint8_t* a, const uint8_t* b, uint32_t from, uint32_t limit) {
@@ -298,6 +298,45 @@ void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
     }
 }
 
+// Enters positions from p on at once while each repeats the newest position
+// of its tree, d back, over all 8195 bytes, as the memo already knows: the
+// walk would stop at that root, and the position takes its place. Inside a
+// run or periodic data (whose period rotates through as many trees) every
+// position is entered so. Gives the first position not entered (p when
+// none is: p needs its walk).
+uint32_t EnterRepeats(BlockMatchFinder* f, uint32_t p, uint32_t to, uint32_t bucket) {
+    const uint32_t ring = f->ringSize;
+    const uint32_t mask = ring - 1;
+    uint32_t* const roots = f->roots;
+    uint32_t* const children = f->children;
+    const uint8_t* const source = f->source;
+    const uint32_t shift = 32 - f->hashBits;
+    uint32_t d = p + ring + 1 - roots[bucket];
+    const RepeatMemo& m = f->memo[d & (RepeatMemoCount - 1)];
+    if (d >= ring || m.distance != d || m.start > p || m.end < p) return p;
+    // Every position up to `last` has 8195 verified bytes at distance d.
+    const uint32_t end = m.end;
+    if (end - p < MaxMatch) return p;
+    uint32_t last = end - MaxMatch < to - 1 ? end - MaxMatch : to - 1;
+    uint32_t q = p;
+    for (;;) {
+        uint32_t self = q + ring + 1;
+        uint32_t* mine = &children[2 * (q & mask)];
+        const uint32_t* theirs = &children[2 * ((q - d) & mask)];
+        mine[0] = theirs[0];
+        mine[1] = theirs[1];
+        roots[bucket] = self;
+        if (q == last) break;
+        uint32_t next = HashFour(source + q + 1, shift);
+        if (roots[next] != self + 1 - d) break;
+        q++;
+        bucket = next;
+    }
+    // The path of the last walk: the root, replaced, and nothing hung.
+    StartFinger(f->finger, q, bucket);
+    return q + 1;
+}
+
 }  // namespace
 
 uint32_t BlockRingSize(uint32_t n) {
@@ -381,6 +420,12 @@ void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
         // the memory waits of the two walks overlap; the trees are disjoint,
         // except that p + 1 takes over the node of p + 1 - ringSize, which p's
         // walk may still pass when that position shares p's bucket.
+        uint32_t repeated = EnterRepeats(f, p, to, bucket[0]);
+        if (repeated != p) {
+            p = repeated;
+            for (uint32_t k = 0; k < 3; k++) bucket[k] = p + k < to ? BucketOf(f, p + k) : 0;
+            continue;
+        }
         bool pair = p + 1 < to && bucket[1] != bucket[0] &&
                     (p + 1 < f->ringSize || BucketOf(f, p + 1 - f->ringSize) != bucket[0]);
         if (!pair) {
