@@ -122,6 +122,17 @@ struct Walk {
     uint32_t length[2];
 };
 
+// The finder's fixed fields, copied once per walk: the walks store through
+// uint32_t pointers, which would otherwise make every step reload them.
+struct Tree {
+    const uint8_t* source;
+    uint32_t* children;
+    uint32_t ring;
+    uint32_t mask;
+};
+
+inline Tree TreeOf(const BlockMatchFinder* f) { return {f->source, f->children, f->ringSize, f->ringSize - 1}; }
+
 inline uint32_t BucketOf(const BlockMatchFinder* f, uint32_t p) { return Bucket(f, f->source + p); }
 
 inline void StartWalk(BlockMatchFinder* f, Walk* w, uint32_t i, uint32_t bucket) {
@@ -160,19 +171,25 @@ inline void Hang(Walk* w, int side, uint32_t* pair, uint32_t length) {
     w->length[side] = length;
 }
 
+// Ends the walk: what is left hangs as given on each side.
+inline void Close(Walk* w, uint32_t before, uint32_t after) {
+    *w->slot[0] = before;
+    *w->slot[1] = after;
+}
+
 // One node of the path: false once the walk has ended. With `search`, scores
 // the node; the path visits nodes newest first.
 template <bool search, bool record>
-__attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, BlockMatch* best, int* bestScore) {
-    const uint8_t* source = f->source;
-    const uint32_t ring = f->ringSize;
-    const uint32_t mask = ring - 1;
-    uint32_t* children = f->children;
+__attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, const Tree& t, Walk* w, BlockMatch* best,
+                                                int* bestScore) {
+    const uint8_t* source = t.source;
+    const uint32_t ring = t.ring;
+    const uint32_t mask = t.mask;
+    uint32_t* children = t.children;
     uint32_t i = w->i;
     uint32_t d = w->self - w->link;
     if (d > ring) {  // empty, or left the ring
-        *w->slot[0] = 0;
-        *w->slot[1] = 0;
+        Close(w, 0, 0);
         return false;
     }
     uint32_t j = i - d;
@@ -215,14 +232,12 @@ __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, Bl
     if (d == ring) {
         // The oldest position of the ring: i takes its node, so it leaves the
         // tree now, after its search. Everything below it is older still.
-        *w->slot[0] = 0;
-        *w->slot[1] = 0;
+        Close(w, 0, 0);
         return false;
     }
     if (length == MaxMatch) {
         // j orders like i over all 8195 bytes: i takes its place.
-        *w->slot[0] = pair[0];
-        *w->slot[1] = pair[1];
+        Close(w, pair[0], pair[1]);
         return false;
     }
     Hang(w, side, pair, length);
@@ -245,6 +260,7 @@ inline void StartFinger(WalkFinger* finger, uint32_t position, uint32_t bucket) 
 // it: along one side the walk only rewrites each node's link to the next node
 // of that side, which it already holds.
 void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
+    const Tree t = TreeOf(f);
     WalkFinger* finger = f->finger;
     uint32_t last = finger->position;
     Walk w;
@@ -257,7 +273,7 @@ void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
         StartFinger(finger, i, bucket);
         BlockMatch unused;
         int unusedScore = -1;
-        while (Step<false, true>(f, &w, &unused, &unusedScore)) {
+        while (Step<false, true>(f, t, &w, &unused, &unusedScore)) {
         }
         return;
     }
@@ -294,7 +310,7 @@ void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
     finger->count[1 - toward] = 1;
     BlockMatch unused;
     int unusedScore = -1;
-    while (Step<false, true>(f, &w, &unused, &unusedScore)) {
+    while (Step<false, true>(f, t, &w, &unused, &unusedScore)) {
     }
 }
 
@@ -393,18 +409,20 @@ void CloseBlockMatchFinder(BlockMatchFinder* f) {
 }
 
 BlockMatch SearchAndEnter(BlockMatchFinder* f, uint32_t i) {
+    const Tree t = TreeOf(f);
     Walk w;
     uint32_t bucket = BucketOf(f, i);
     StartWalk(f, &w, i, bucket);
     StartFinger(f->finger, i, bucket);
     BlockMatch best = {0, 0};
     int bestScore = -1;
-    while (Step<true, true>(f, &w, &best, &bestScore)) {
+    while (Step<true, true>(f, t, &w, &best, &bestScore)) {
     }
     return best;
 }
 
 void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
+    const Tree t = TreeOf(f);
     BlockMatch unused;
     int unusedScore = -1;
     // The buckets of p, p + 1 and p + 2, each hashed once; the roots of the
@@ -416,27 +434,27 @@ void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
     }
     uint32_t p = from;
     while (p < to) {
-        // Two positions in different trees are entered side by side, so that
-        // the memory waits of the two walks overlap; the trees are disjoint,
-        // except that p + 1 takes over the node of p + 1 - ringSize, which p's
-        // walk may still pass when that position shares p's bucket.
         uint32_t repeated = EnterRepeats(f, p, to, bucket[0]);
         if (repeated != p) {
             p = repeated;
             for (uint32_t k = 0; k < 3; k++) bucket[k] = p + k < to ? BucketOf(f, p + k) : 0;
             continue;
         }
+        // Two positions in different trees are entered side by side, so that
+        // the memory waits of the two walks overlap; the trees are disjoint,
+        // except that p + 1 takes over the node of p + 1 - ringSize, which p's
+        // walk may still pass when that position shares p's bucket.
         bool pair = p + 1 < to && bucket[1] != bucket[0] &&
-                    (p + 1 < f->ringSize || BucketOf(f, p + 1 - f->ringSize) != bucket[0]);
+                    (p + 1 < t.ring || BucketOf(f, p + 1 - t.ring) != bucket[0]);
         if (!pair) {
             WalkFinger* finger = f->finger;
-            if (finger->valid && finger->bucket == bucket[0] && f->roots[bucket[0]] == finger->position + f->ringSize + 1) {
+            if (finger->valid && finger->bucket == bucket[0] && f->roots[bucket[0]] == finger->position + t.ring + 1) {
                 EnterAfterFinger(f, p, bucket[0]);
             } else {
                 Walk w;
                 StartWalk(f, &w, p, bucket[0]);
                 StartFinger(finger, p, bucket[0]);
-                while (Step<false, true>(f, &w, &unused, &unusedScore)) {
+                while (Step<false, true>(f, t, &w, &unused, &unusedScore)) {
                 }
             }
             p++;
@@ -449,12 +467,12 @@ void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
             StartWalk(f, &b, p + 1, bucket[1]);
             bool aGoes = true, bGoes = true;
             while (aGoes && bGoes) {
-                aGoes = Step<false, false>(f, &a, &unused, &unusedScore);
-                bGoes = Step<false, false>(f, &b, &unused, &unusedScore);
+                aGoes = Step<false, false>(f, t, &a, &unused, &unusedScore);
+                bGoes = Step<false, false>(f, t, &b, &unused, &unusedScore);
             }
-            while (aGoes && Step<false, false>(f, &a, &unused, &unusedScore)) {
+            while (aGoes && Step<false, false>(f, t, &a, &unused, &unusedScore)) {
             }
-            while (bGoes && Step<false, false>(f, &b, &unused, &unusedScore)) {
+            while (bGoes && Step<false, false>(f, t, &b, &unused, &unusedScore)) {
             }
             p += 2;
             bucket[0] = bucket[2];
