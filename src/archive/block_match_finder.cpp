@@ -188,7 +188,9 @@ __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, const Tree&
     uint32_t* children = t.children;
     uint32_t i = w->i;
     uint32_t d = w->self - w->link;
-    if (d > ring) {  // empty, or left the ring
+    // Empty, or left the ring. Without a search the oldest position of the
+    // ring (d == ring) ends the walk at once too: i takes its node.
+    if (search ? d > ring : d >= ring) {
         Close(w, 0, 0);
         return false;
     }
@@ -229,7 +231,7 @@ __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, const Tree&
             *best = {length, d};
         }
     }
-    if (d == ring) {
+    if (search && d == ring) {
         // The oldest position of the ring: i takes its node, so it leaves the
         // tree now, after its search. Everything below it is older still.
         Close(w, 0, 0);
