@@ -26,7 +26,10 @@
 // once, not once per position inside it), two walks in different trees run
 // side by side (their memory waits overlap), and the finger of the last walk
 // (inside a run the trees degenerate into long paths of older run positions,
-// which the next position would otherwise walk again from the top).
+// which the next position would otherwise walk again from the top). Inside a
+// run or periodic data, where the memo already knows each position repeats
+// the newest one of its tree over 8195 bytes, positions take that node's
+// place without a walk at all.
 #include "archive/block_match_finder.h"
 
 #include <cstring>
@@ -148,10 +151,8 @@ inline void StartWalk(BlockMatchFinder* f, Walk* w, uint32_t i, uint32_t bucket)
     w->length[1] = 0;
 }
 
-// One node of the path: false once the walk has ended. With `search`, scores
-// the node; the path visits nodes newest first.
-// Notes a node hung on one side of the walk's position (false: the path is
-// too long to keep, and the next walk starts from the root).
+// Notes a node hung on one side of the walk's position (a path too long to
+// keep drops the finger, and the next walk starts from the root).
 inline void Record(WalkFinger* finger, int side, uint32_t position, uint32_t length) {
     if (!finger->valid) return;
     uint32_t& count = finger->count[side];
@@ -203,6 +204,14 @@ __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, const Tree&
     __builtin_prefetch(&children[2 * ((pair[0] - 1) & mask)]);
     __builtin_prefetch(&children[2 * ((pair[1] - 1) & mask)]);
     uint32_t known = w->length[0] < w->length[1] ? w->length[0] : w->length[1];
+    // And the bytes each child will be compared at, from `known` on: on a
+    // loaded machine these, not the instructions, set the pace. An empty link
+    // gives an address before the source; a prefetch never faults, and the
+    // address is formed as a number, not as a pointer outside the source.
+    for (int s = 0; s < 2; s++) {
+        intptr_t at = static_cast<intptr_t>(pair[s]) - static_cast<intptr_t>(ring) - 1 + known;
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<intptr_t>(source) + at));
+    }
     // j orders before i (side 0) when its first differing byte is smaller;
     // when i's bytes end first (length == cap), i orders before j. The way is
     // as good as random, so it is chosen without a branch where possible.
