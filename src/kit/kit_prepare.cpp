@@ -12,7 +12,7 @@ void KitPrepareForFrames() {
     kitdraw::DecodeCp932(&space, 1, &used);
     // Finding and opening the font uses the heap; glyphs are rendered later,
     // on first use, into memory set aside for them.
-    kitdraw::FontReady();
+    kitdraw::PrepareFont();
     // The first local time reads the time zone; later ones reuse it.
     time_t now = time(nullptr);
     struct tm local;

@@ -19,38 +19,47 @@ FT_Face Face = nullptr;
 bool FontTried = false;
 int Baseline = 14;
 
-// FreeType's memory. Opening IPAGothic takes about 8 KB of it and rendering
-// every character of code page 932 at most 50 KB more; the rest is room for a
-// fallback font that needs more (a CFF font's tables, say). Pages never used
-// are never touched, so the spare room costs address space only.
+// FreeType's memory. IPAGothic, opened and with every character of code page
+// 932 rendered, has held at most 74 KB of it; the rest is room for a fallback
+// font that needs more (a CFF font's tables, say). Pages never used are never
+// touched, so the spare room costs address space only.
 constexpr size_t FontMemoryBytes = size_t(4) << 20;
 alignas(16) unsigned char FontMemory[FontMemoryBytes];
 FixedArena FontArena;
+bool FontMemoryFails = false;
+
+// A request refused while FailFontMemory holds counts as the arena's own.
+void* Refused() {
+    FontArena.failures++;
+    return nullptr;
+}
 
 void* FontAlloc(FT_Memory memory, long size) {
-    if (size <= 0) return nullptr;
+    if (size <= 0 || FontMemoryFails) return Refused();
     return ArenaAlloc(static_cast<FixedArena*>(memory->user), size_t(size));
 }
 void FontFree(FT_Memory memory, void* block) {
     ArenaFree(static_cast<FixedArena*>(memory->user), block);
 }
 void* FontRealloc(FT_Memory memory, long /*currentSize*/, long newSize, void* block) {
-    if (newSize <= 0) return nullptr;
+    if (newSize <= 0 || FontMemoryFails) return Refused();
     return ArenaRealloc(static_cast<FixedArena*>(memory->user), block, size_t(newSize));
 }
 FT_MemoryRec_ FontMemoryFunctions = {&FontArena, FontAlloc, FontFree, FontRealloc};
 
-// The cache: open addressing over character codes, never emptied while it has
-// room. Code page 932 decodes to fewer distinct characters (under 11,600, with
-// '?' and the controls) than CacheLimit, so its table never fills; the store
-// holds the masks and the edges of all of them in IPAGothic (about 4.4 MB; a
-// test renders them all). A font with larger glyphs may fill the store: the
-// cache is then emptied and fills again with what is drawn next.
-constexpr int CacheSlots = 16384;
-constexpr int CacheLimit = CacheSlots * 3 / 4;
-Glyph Cache[CacheSlots];
-bool SlotUsed[CacheSlots];
-int CacheCount = 0;
+// The cache: a glyph entry per character drawn, in the order they were first
+// drawn, found through an index by character code; never emptied while it has
+// room. Code page 932 decodes to fewer distinct characters (9,365 with '?' and
+// the controls; under 11,600 whatever iconv says) than MaxGlyphs, so the
+// entries never run out; the store holds the masks and the edges of all of
+// them in IPAGothic (4.2 MB; a test renders them all). A font with larger
+// glyphs may fill the store: the cache is then emptied and fills again with
+// what is drawn next. Only the pages of what is drawn are ever touched.
+constexpr int MaxGlyphs = 12288;
+constexpr uint32_t IndexedCodes = 0x10000;  // the Basic Multilingual Plane, where code page 932 lies
+uint16_t GlyphIndex[IndexedCodes];           // into Glyphs; 0: not rendered yet
+Glyph Glyphs[MaxGlyphs + 1];                 // [0] is never used
+int GlyphCount = 0;
 int Restarts = 0;
 
 constexpr size_t StoreBytes = size_t(5) << 20;
@@ -123,13 +132,9 @@ void FindAndOpenFont() {
 }
 
 void ClearCache() {
-    std::memset(SlotUsed, 0, sizeof SlotUsed);
-    CacheCount = 0;
+    std::memset(GlyphIndex, 0, sizeof GlyphIndex);
+    GlyphCount = 0;
     StoreUsed = 1;
-}
-
-uint32_t FirstSlot(uint32_t code) {
-    return (code * 2654435761u) % CacheSlots;
 }
 
 // What a blank glyph advances: half the cell for the characters code page 932
@@ -192,6 +197,11 @@ bool FontReady() {
     return Face != nullptr;
 }
 
+void PrepareFont() {
+    if (!FontReady()) return;
+    GlyphFor('0');
+}
+
 int FontBaseline() {
     FontReady();
     return Baseline;
@@ -199,20 +209,16 @@ int FontBaseline() {
 
 const Glyph* GlyphFor(uint32_t code) {
     if (!FontReady()) return nullptr;
-    uint32_t slot = FirstSlot(code);
-    while (SlotUsed[slot]) {
-        if (Cache[slot].code == code) return &Cache[slot];
-        slot = (slot + 1) % CacheSlots;
-    }
-    if (CacheCount >= CacheLimit || StoreLimit - StoreUsed < MaxMaskBytes) {
+    if (code >= IndexedCodes) code = '?';  // no code page 932 character lies there
+    if (GlyphIndex[code] != 0) return &Glyphs[GlyphIndex[code]];
+    if (GlyphCount >= MaxGlyphs || StoreLimit - StoreUsed < MaxMaskBytes) {
         ClearCache();
         Restarts++;
-        slot = FirstSlot(code);
     }
-    SlotUsed[slot] = true;
-    CacheCount++;
-    Render(code, &Cache[slot]);
-    return &Cache[slot];
+    Glyph* glyph = &Glyphs[++GlyphCount];
+    GlyphIndex[code] = uint16_t(GlyphCount);
+    Render(code, glyph);
+    return glyph;
 }
 
 const uint8_t* MaskOf(const Glyph* glyph) {
@@ -250,12 +256,16 @@ const uint8_t* EdgeMaskOf(const Glyph* glyph) {
 }
 
 GlyphCacheFigures GlyphCacheNow() {
-    return GlyphCacheFigures{CacheCount, StoreUsed,        StoreLimit,         Restarts,
+    return GlyphCacheFigures{GlyphCount,     StoreUsed,      StoreLimit,        Restarts,
                              FontArena.peak, FontArena.size, FontArena.failures};
 }
 
 void EmptyGlyphCache() {
     ClearCache();
+}
+
+void FailFontMemory(bool fail) {
+    FontMemoryFails = fail;
 }
 
 void LimitGlyphStore(size_t bytes) {

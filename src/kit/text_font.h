@@ -30,6 +30,11 @@ struct Glyph {
 // nothing and measures 0.
 bool FontReady();
 
+// Opens the font (FontReady) and renders one glyph, so that FreeType's one-off
+// work for the first glyph at this size (its hinting set-up, the first run of
+// its code) is done while the game loads, not in the first frame with text.
+void PrepareFont();
+
 // Pixels from the top of the 16-pixel text cell down to the baseline.
 int FontBaseline();
 
@@ -59,6 +64,10 @@ GlyphCacheFigures GlyphCacheNow();
 
 // Empties the cache: every glyph is rendered again on its next use.
 void EmptyGlyphCache();
+
+// While set, every request of FreeType's for memory fails, as when its arena is
+// full: tests see that new glyphs then come out blank.
+void FailFontMemory(bool fail);
 
 // Lets the store use only its first bytes (0: all of it), as if it were that
 // small, and empties the cache: tests fill it up with a few characters.
