@@ -1,8 +1,9 @@
 // Fuzzes the sound decoders with arbitrary bytes as a file: a WAVE or Ogg
 // Vorbis file either fails or gives a sound within the kit's limits, and a
-// stream that opens plays (looped and once) without reading outside the
-// bytes. The bytes are copied to a buffer of exactly their size so that any
-// read past the end shows.
+// stream that opens plays (looped and once), seeks, and shares its headers
+// with a second stream without reading outside the bytes. The bytes are
+// copied to a buffer of exactly their size so that any read past the end
+// shows.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             int64_t played = 0;
             for (int n; (n = KitOggStreamRead(stream, out, 4096, 0)) > 0 && played < 4 * 44100;) played += n;
         }
+        // A second stream over the same headers outlives the first.
+        KitOggStream* another = KitOggStreamOpenAnother(stream);
         KitOggStreamClose(stream);
+        if (another != nullptr) {
+            if (KitOggStreamFrames(another) <= 0) std::abort();
+            KitOggStreamSeek(another, KitOggStreamFrames(another) / 3 + 1);
+            for (int i = 0; i < 4; ++i) KitOggStreamRead(another, out, 4096, 1);
+            KitOggStreamClose(another);
+        }
     }
     return 0;
 }

@@ -2,6 +2,9 @@
 // for drawing.
 #include "kit/image_table.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +34,92 @@ constexpr int64_t MaxPictureFileBytes = int64_t(64) << 20;
 Picture Pictures[ImageTableSize];
 ImageEntry Images[ImageTableSize];
 bool TableReady = false;
+
+// Picture files are decoded straight into one region of address space, taken
+// in order and given back all at once when every image is released. The region
+// asks for huge pages, so that its memory comes in 2 MB at a time: the few
+// megabytes a loading pass decodes would otherwise be faulted in 4 KB page by
+// page, which on a virtual machine costs more than decoding them. Where the
+// region cannot be had, or is full, pictures come from the heap.
+constexpr size_t HugePageBytes = size_t(2) << 20;
+constexpr size_t RegionBytes = size_t(256) << 20;  // address space, used only as pictures need it
+constexpr size_t RegionAlign = 64;
+
+struct PictureRegion {
+    char* mapping = nullptr;  // as mmap gave it, HugePageBytes longer than the region
+    char* start = nullptr;    // aligned to a huge page
+    size_t used = 0;
+    bool failed = false;      // mmap refused once: the heap serves until all is released
+};
+PictureRegion Region;
+
+bool InRegion(const void* block) {
+    const char* at = static_cast<const char*>(block);
+    return Region.start && at >= Region.start && at < Region.start + RegionBytes;
+}
+
+// The address sanitizer checks reads and writes against each heap block's
+// bounds; it cannot see the pictures' bounds inside the region, so its builds
+// keep every picture on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PicturesOnHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool PicturesOnHeap = true;
+#else
+constexpr bool PicturesOnHeap = false;
+#endif
+#else
+constexpr bool PicturesOnHeap = false;
+#endif
+
+void* TakeFromRegion(size_t bytes) {
+    if (PicturesOnHeap) return std::malloc(bytes);
+    if (!Region.start && !Region.failed) {
+        void* mapping = mmap(nullptr, RegionBytes + HugePageBytes, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapping == MAP_FAILED) {
+            Region.failed = true;
+        } else {
+            Region.mapping = static_cast<char*>(mapping);
+            uintptr_t aligned = (reinterpret_cast<uintptr_t>(mapping) + HugePageBytes - 1) & ~(HugePageBytes - 1);
+            Region.start = reinterpret_cast<char*>(aligned);
+            Region.used = 0;
+            // A hint: without huge pages the region works as well, page by page.
+            madvise(Region.start, RegionBytes, MADV_HUGEPAGE);
+        }
+    }
+    size_t rounded = (bytes + RegionAlign - 1) & ~(RegionAlign - 1);
+    if (Region.start && rounded >= bytes && rounded <= RegionBytes - Region.used) {
+        void* block = Region.start + Region.used;
+        Region.used += rounded;
+        return block;
+    }
+    return std::malloc(bytes);
+}
+
+// The last picture taken goes back to the region at once; any other stays
+// taken until all is released.
+void GiveToRegion(void* block) {
+    if (!InRegion(block)) {
+        std::free(block);
+        return;
+    }
+    char* at = static_cast<char*>(block);
+    for (const Picture& p : Pictures) {
+        char* other = reinterpret_cast<char*>(p.pixels);
+        if (other && InRegion(other) && other > at) return;
+    }
+    Region.used = size_t(at - Region.start);
+}
+
+// Gives the region's memory back to the system once no picture is in it.
+void ReleaseRegion() {
+    if (Region.mapping) munmap(Region.mapping, RegionBytes + HugePageBytes);
+    Region = PictureRegion{};
+}
+
+constexpr PixelStore RegionStore = {TakeFromRegion, GiveToRegion};
 
 void PrepareTable() {
     if (TableReady) return;
@@ -71,7 +160,7 @@ int LoadPicture(const char* path) {
     uint8_t* data = KitReadWholeFile(path, MaxPictureFileBytes, &size);
     if (!data) return -1;
     int width = 0, height = 0;
-    uint32_t* pixels = DecodePng(data, size_t(size), &width, &height);
+    uint32_t* pixels = DecodePng(data, size_t(size), &width, &height, &RegionStore);
     std::free(data);
     if (!pixels) return -1;
     Pictures[slot] = Picture{pixels, width, height};
@@ -79,8 +168,9 @@ int LoadPicture(const char* path) {
 }
 
 void DropPicture(int slot) {
-    std::free(Pictures[slot].pixels);
+    uint32_t* pixels = Pictures[slot].pixels;
     Pictures[slot] = Picture{nullptr, 0, 0};
+    GiveToRegion(pixels);
 }
 
 }  // namespace
@@ -114,9 +204,11 @@ int CreateImageFromPixels(const uint32_t* pixels, int width, int height) {
 void ReleaseAllImages() {
     PrepareTable();
     for (int i = 0; i < ImageTableSize; i++) {
-        if (Pictures[i].pixels) DropPicture(i);
+        if (Pictures[i].pixels && !InRegion(Pictures[i].pixels)) std::free(Pictures[i].pixels);
+        Pictures[i] = Picture{nullptr, 0, 0};
         Images[i].picture = -1;
     }
+    ReleaseRegion();
 }
 
 }  // namespace kitdraw

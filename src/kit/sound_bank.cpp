@@ -3,6 +3,7 @@
 // and a fourth start cuts the oldest. WAVE files (the effects) are held
 // decoded; Ogg Vorbis (the music) is held as its compressed bytes, and each of
 // its voices decodes its own stream while it plays, so loading stays quick.
+// Every voice's stream is opened at load, so starting music never allocates.
 #include "kit/sound_bank.h"
 
 #include <cmath>
@@ -21,14 +22,13 @@ struct Voice {
     int playing;
     int loop;
     int64_t position;       // next frame to play
-    KitOggStream* stream;   // a streamed sound's decoder, opened at the voice's first start
+    KitOggStream* stream;   // a streamed sound's decoder, opened at load
 };
 
 struct SoundSlot {
     int used;
     int16_t* samples;       // a decoded sound, or nullptr for a streamed one
-    uint8_t* packed;        // a streamed sound's file bytes
-    size_t packedSize;
+    uint8_t* packed;        // a streamed sound's file bytes, which its streams read
     int64_t frames;
     int bufferCount;
     int nextBuffer;
@@ -79,16 +79,24 @@ int LoadSoundFile(const char* path, int bufferCount, int) {
     uint8_t* data = KitReadWholeFile(path, MaxSoundFileBytes, &size);
     if (data == nullptr) return -1;
     SoundSlot loaded = {};
+    if (bufferCount < 1 || bufferCount > KitMaxSoundBuffers) bufferCount = KitMaxSoundBuffers;
     if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) {
-        // Opening the first voice's stream checks the file and gives its length.
+        // Opening the first voice's stream checks the file and gives its length;
+        // the others share its headers.
         loaded.voices[0].stream = KitOggStreamOpen(data, static_cast<size_t>(size));
         if (loaded.voices[0].stream == nullptr) {
             std::free(data);
             return -1;
         }
         loaded.packed = data;
-        loaded.packedSize = static_cast<size_t>(size);
         loaded.frames = KitOggStreamFrames(loaded.voices[0].stream);
+        for (int b = 1; b < bufferCount; ++b) {
+            loaded.voices[b].stream = KitOggStreamOpenAnother(loaded.voices[0].stream);
+            if (loaded.voices[b].stream == nullptr) {
+                ReleaseSlot(loaded);
+                return -1;
+            }
+        }
     } else {
         KitDecodedSound sound;
         int rc = KitDecodeSound(data, static_cast<size_t>(size), &sound);
@@ -97,7 +105,6 @@ int LoadSoundFile(const char* path, int bufferCount, int) {
         loaded.samples = sound.samples;
         loaded.frames = sound.frames;
     }
-    if (bufferCount < 1 || bufferCount > KitMaxSoundBuffers) bufferCount = KitMaxSoundBuffers;
     loaded.bufferCount = bufferCount;
     loaded.used = 1;
     for (int handle = 0; handle < KitMaxSounds; ++handle) {
@@ -116,16 +123,8 @@ int StartSound(int handle, int playType, int fromStart) {
     if (slot == nullptr) return -1;
     int buffer = slot->nextBuffer;
     Voice& v = slot->voices[buffer];
-    // A streamed sound's voice gets its decoder at its first start, here on
-    // the game's thread rather than in the mixer.
-    KitOggStream* opened = nullptr;
-    if (slot->packed != nullptr && v.stream == nullptr) {
-        opened = KitOggStreamOpen(slot->packed, slot->packedSize);
-        if (opened == nullptr) return -1;
-    }
     KitSoundLock();
     slot->nextBuffer = (buffer + 1) % slot->bufferCount;
-    if (opened != nullptr) v.stream = opened;
     // The buffer is stopped first if it still sounds, then started again.
     v.playing = 0;
     if (fromStart || v.position >= slot->frames) v.position = 0;

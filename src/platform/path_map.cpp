@@ -4,13 +4,24 @@
 // folder component is matched exactly first and then ignoring the case of a-z.
 // "." and ".." are resolved by name, as Windows resolves them, not through
 // symbolic links.
+//
+// Within a loading pass the same folders are walked for every file: each
+// archive candidate of a path, then the file itself, and a step that misses
+// costs a look through a whole folder. During a pass (on the thread that began
+// it) what each step found is kept and reused; outside a pass nothing is kept,
+// so a file that appears, goes or is renamed between passes is always seen as
+// it is.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -60,12 +71,12 @@ void AppendComponent(PathBuilder& p, const char* name, size_t nameLength) {
 // name when it exists, else the first (by byte order, so the choice does not
 // depend on the directory's order) that differs only in the case of a-z, else
 // the component as given (a file yet to be created).
-void AppendMatchingEntry(PathBuilder& p, const char* component, size_t length) {
+bool AppendEntryFromDisk(PathBuilder& p, const char* component, size_t length) {
     size_t before = p.length;
     AppendComponent(p, component, length);
-    if (p.overflow) return;
+    if (p.overflow) return false;
     struct stat info;
-    if (lstat(p.text, &info) == 0) return;
+    if (lstat(p.text, &info) == 0) return true;
 
     p.length = before;
     p.text[p.length] = 0;
@@ -97,14 +108,141 @@ void AppendMatchingEntry(PathBuilder& p, const char* component, size_t length) {
     }
     if (best[0] != 0) {
         AppendComponent(p, best, std::strlen(best));
-    } else {
-        AppendComponent(p, component, length);
+        return true;
     }
+    AppendComponent(p, component, length);
+    return false;
+}
+
+// The steps kept during a pass: the folder and the component asked for, and
+// the name the step appended. A full table keeps no more (the steps are
+// then taken from disk as usual).
+constexpr int HeldStepLimit = 512;
+constexpr int HeldTextBytes = 65536;
+
+struct HeldStep {
+    uint32_t hash;
+    int at;            // folder, '/', component, then the name found
+    int askedLength;   // folder, '/' and component
+    int foundLength;
+    bool onDisk;       // the name is an entry of the folder (else: as given)
+};
+
+struct HeldSteps {
+    std::atomic<int> pass{0};  // the pass under way, 0: none
+    std::atomic<pthread_t> owner{};
+    int lastPass = 0;
+    char workingDirectory[PATH_MAX];  // "": not kept yet
+    int count = 0;
+    int used = 0;
+    HeldStep steps[HeldStepLimit];
+    char text[HeldTextBytes];
+};
+
+HeldSteps Held;
+
+
+uint32_t StepHash(const char* folder, size_t folderLength, const char* component, size_t length) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < folderLength; ++i) h = (h ^ static_cast<unsigned char>(folder[i])) * 16777619u;
+    h = (h ^ '/') * 16777619u;
+    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(component[i])) * 16777619u;
+    return h;
+}
+
+const HeldStep* FindHeldStep(uint32_t hash, const char* folder, size_t folderLength, const char* component,
+                             size_t length) {
+    size_t askedLength = folderLength + 1 + length;
+    for (int i = 0; i < Held.count; ++i) {
+        const HeldStep& step = Held.steps[i];
+        if (step.hash != hash || static_cast<size_t>(step.askedLength) != askedLength) continue;
+        const char* asked = Held.text + step.at;
+        if (std::memcmp(asked, folder, folderLength) == 0 && std::memcmp(asked + folderLength + 1, component, length) == 0)
+            return &step;
+    }
+    return nullptr;
+}
+
+void KeepStep(uint32_t hash, const char* folder, size_t folderLength, const char* component, size_t length,
+              const char* found, size_t foundLength, bool onDisk) {
+    size_t bytes = folderLength + 1 + length + foundLength;
+    if (Held.count >= HeldStepLimit || bytes > static_cast<size_t>(HeldTextBytes - Held.used)) return;
+    char* at = Held.text + Held.used;
+    std::memcpy(at, folder, folderLength);
+    at[folderLength] = '/';
+    std::memcpy(at + folderLength + 1, component, length);
+    std::memcpy(at + folderLength + 1 + length, found, foundLength);
+    Held.steps[Held.count++] = HeldStep{hash, Held.used, static_cast<int>(folderLength + 1 + length),
+                                        static_cast<int>(foundLength), onDisk};
+    Held.used += static_cast<int>(bytes);
+}
+
+// One step of the walk: from the kept steps when they answer, else from disk
+// (and kept, during a pass). Whether the name is an entry of the folder.
+bool AppendMatchingEntry(PathBuilder& p, const char* component, size_t length) {
+    if (PlatformLoadingPass() == 0) return AppendEntryFromDisk(p, component, length);
+    size_t before = p.length;
+    uint32_t hash = StepHash(p.text, before, component, length);
+    if (const HeldStep* step = FindHeldStep(hash, p.text, before, component, length)) {
+        AppendComponent(p, Held.text + step->at + step->askedLength, static_cast<size_t>(step->foundLength));
+        return step->onDisk;
+    }
+    bool onDisk = AppendEntryFromDisk(p, component, length);
+    if (p.overflow) return false;
+    size_t nameAt = before + (before > 1 ? 1 : 0);
+    // The folder's text is still p.text[0..before): the step only appended.
+    KeepStep(hash, p.text, before, component, length, p.text + nameAt, p.length - nameAt, onDisk);
+    return onDisk;
 }
 
 }  // namespace
 
-int PlatformMapPath(const char* path, char* out, int size) {
+void PlatformBeginLoadingPass() {
+    Held.pass.store(0, std::memory_order_release);
+    Held.count = 0;
+    Held.used = 0;
+    Held.workingDirectory[0] = 0;
+    // Numbers from 1 and never 0, so that what a pass kept elsewhere (a file's
+    // read window) is known for another pass's.
+    Held.lastPass = Held.lastPass == INT_MAX ? 1 : Held.lastPass + 1;
+    Held.owner.store(pthread_self(), std::memory_order_relaxed);
+    Held.pass.store(Held.lastPass, std::memory_order_release);
+}
+
+void PlatformEndLoadingPass() {
+    Held.pass.store(0, std::memory_order_release);
+    Held.count = 0;
+    Held.used = 0;
+    Held.workingDirectory[0] = 0;
+}
+
+bool PlatformWorkingDirectory(char* out, size_t size) {
+    bool keep = PlatformLoadingPass() != 0;
+    if (keep && Held.workingDirectory[0] != 0) {
+        size_t length = std::strlen(Held.workingDirectory);
+        if (length + 1 > size) return false;
+        std::memcpy(out, Held.workingDirectory, length + 1);
+        return true;
+    }
+    if (!getcwd(out, size)) return false;
+    if (keep && std::strlen(out) < sizeof Held.workingDirectory) std::strcpy(Held.workingDirectory, out);
+    return true;
+}
+
+void PlatformWorkingDirectoryChanged() {
+    if (PlatformLoadingPass() != 0) Held.workingDirectory[0] = 0;
+}
+
+int PlatformLoadingPass() {
+    int pass = Held.pass.load(std::memory_order_acquire);
+    if (pass == 0 || !pthread_equal(Held.owner.load(std::memory_order_relaxed), pthread_self())) return 0;
+    return pass;
+}
+
+int PlatformMapPath(const char* path, char* out, int size) { return PlatformMapPathFound(path, out, size, nullptr); }
+
+int PlatformMapPathFound(const char* path, char* out, int size, int* found) {
+    if (found) *found = 0;
     if (!path || !out || size <= 0) return -1;
     out[0] = 0;
     if (path[0] == 0) return -1;
@@ -129,10 +267,13 @@ int PlatformMapPath(const char* path, char* out, int size) {
     } else {
         // Relative, also "Z:name", which Windows resolves against the drive's
         // current directory: the working directory here.
-        if (!getcwd(p.text, sizeof p.text)) return -1;
+        if (!PlatformWorkingDirectory(p.text, sizeof p.text)) return -1;
         p.length = std::strlen(p.text);
     }
 
+    // A root, "." and ".." name folders that are there; only a name that the
+    // walk did not find counts as not found.
+    bool lastFound = true;
     while (*rest) {
         while (IsSeparator(*rest)) ++rest;
         if (!*rest) break;
@@ -142,14 +283,16 @@ int PlatformMapPath(const char* path, char* out, int size) {
         if (length == 1 && start[0] == '.') continue;
         if (length == 2 && start[0] == '.' && start[1] == '.') {
             DropLastComponent(p);
+            lastFound = true;
             continue;
         }
-        AppendMatchingEntry(p, start, length);
+        lastFound = AppendMatchingEntry(p, start, length);
         if (p.overflow) return -1;
     }
 
     if (p.length + 1 > static_cast<size_t>(size)) return -1;
     std::memcpy(out, p.text, p.length + 1);
+    if (found) *found = lastFound ? 1 : 0;
     return 0;
 }
 

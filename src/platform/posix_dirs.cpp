@@ -27,7 +27,7 @@ int PosixGetExecutablePath(char* buffer, int size) {
 
 int PosixGetCurrentDirectory(int size, char* buffer) {
     char posix[PATH_MAX];
-    if (!getcwd(posix, sizeof posix)) {
+    if (!PlatformWorkingDirectory(posix, sizeof posix)) {
         if (buffer && size > 0) buffer[0] = 0;
         return 0;
     }
@@ -41,5 +41,7 @@ int PosixGetCurrentDirectory(int size, char* buffer) {
 int PosixSetCurrentDirectory(const char* path) {
     char mapped[PATH_MAX];
     if (PlatformMapPath(path, mapped, sizeof mapped) != 0) return 0;
-    return chdir(mapped) == 0;
+    if (chdir(mapped) != 0) return 0;
+    PlatformWorkingDirectoryChanged();
+    return 1;
 }

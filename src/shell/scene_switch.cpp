@@ -9,6 +9,7 @@
 #include "screens/ranking_screen.h"
 #include "screens/result.h"
 #include "kit/kit.h"
+#include "platform/platform_paths.h"
 #include "shell/common_images.h"
 #include "shell/sound_bank.h"
 
@@ -17,8 +18,11 @@ int CurrentScene = SceneLoading;
 int SceneElapsed = -1;
 
 // Every data file is opened here, in one frame, in this order; the archive key
-// goes first because the first open may already need an archive.
+// goes first because the first open may already need an archive. The files do
+// not change during the pass, so the platform keeps what it found out about
+// them (the folders on their way, read-ahead windows) until the pass ends.
 void RunLoadingScene() {
+    PlatformBeginLoadingPass();
     SetArchiveKey();
     LoadTutorialScript();
     LoadDemos();
@@ -30,6 +34,7 @@ void RunLoadingScene() {
     LoadPlayImages();
     LoadResultImages();
     LoadRankingImage();
+    PlatformEndLoadingPass();
     // Text and dates are made ready here, so that no later frame allocates.
     KitPrepareForFrames();
     PlayMusic(0);

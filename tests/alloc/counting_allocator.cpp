@@ -5,7 +5,6 @@
 // the headless kit, and other threads are not the frame loop.
 #include "counting_allocator.h"
 
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <malloc.h>
 #include <pthread.h>
@@ -35,8 +34,6 @@ constexpr int OwnFrames = 3;  // Keep, Note and the allocator itself
 
 std::atomic<bool> Counting{false};
 std::atomic<long> Count{0};
-std::atomic<long> SetAsideCount{0};
-void* SetAsideFunction = nullptr;
 pthread_t CountedThread;
 thread_local int Paused = 0;
 thread_local int InsideCount = 0;  // backtrace itself may allocate
@@ -56,23 +53,9 @@ void* Place(void* const* stack, int size) {
     return nullptr;
 }
 
-// Whether a frame of the stack lies in the function set aside.
-bool InSetAside(void* const* stack, int size) {
-    if (SetAsideFunction == nullptr) return false;
-    for (int i = OwnFrames; i < size; ++i) {
-        Dl_info info;
-        if (dladdr(stack[i], &info) != 0 && info.dli_saddr == SetAsideFunction) return true;
-    }
-    return false;
-}
-
 void Keep() {
     void* stack[StackDepth];
     int size = backtrace(stack, StackDepth);
-    if (InSetAside(stack, size)) {
-        SetAsideCount.fetch_add(1);
-        return;
-    }
     Count.fetch_add(1);
     void* place = Place(stack, size);
     for (int i = 0; i < KeptCount; ++i) {
@@ -144,7 +127,6 @@ void AllocCountStart() {
     backtrace(warm, 4);
     CountedThread = pthread_self();
     Count = 0;
-    SetAsideCount = 0;
     KeptCount = 0;
     Counting = true;
 }
@@ -152,10 +134,6 @@ void AllocCountStart() {
 void AllocCountStop() { Counting = false; }
 
 long AllocCount() { return Count.load(); }
-
-void AllocCountSetAside(void* function) { SetAsideFunction = function; }
-
-long AllocCountSetAsideCount() { return SetAsideCount.load(); }
 
 void AllocCountPause(bool paused) { Paused += paused ? 1 : -1; }
 

@@ -11,10 +11,6 @@ long AllocCount();
 // Allocations made while set are not counted (a call that may allocate by its
 // nature, like opening a file through the archive reader).
 void AllocCountPause(bool paused);
-// Allocations made inside the given function (found by the symbol of each
-// return address; the program is linked with -rdynamic) are counted apart.
-void AllocCountSetAside(void* function);
-long AllocCountSetAsideCount();
 // Writes each distinct call stack of the counted allocations to stderr, with
 // how many allocations it made.
 void AllocCountPrintStacks(int max);

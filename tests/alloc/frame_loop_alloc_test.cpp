@@ -5,14 +5,7 @@
 // the tutorial, and the quit button) while every heap allocation of the game's
 // thread is counted. Files opened through the file slots (the archive reader)
 // may allocate and are not counted.
-//
-// Starting a piece of music is counted apart: the music streams through
-// libvorbisfile, whose opening and seeking allocate, and the shell starts it
-// only at the set-ups and ends of scenes, never in a running frame. The test
-// prints that count and records it as a property of the test.
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 #include "common/game/game_runner.h"
 #include "common/game/scratch_folder.h"
@@ -28,7 +21,6 @@
 #include "screens/result.h"
 #include "shell/input.h"
 #include "shell/scene.h"
-#include "shell/sound_bank.h"
 
 namespace {
 
@@ -105,7 +97,6 @@ struct Script {
             // The loading frame is over: from here on, count.
             SlotOpen = FileFunctionTable.open;
             FileFunctionTable.open = UncountedOpen;
-            AllocCountSetAside(reinterpret_cast<void*>(&PlayMusic));
             AllocCountStart();
         }
         KitHeadlessClearSoundEvents();
@@ -236,8 +227,6 @@ TEST_F(FrameLoopAllocations, EveryScenePlayedAfterLoadingAllocatesNothing) {
     EXPECT_EQ(Messages, 0);
 
     EXPECT_EQ(AllocCount(), 0) << "heap allocations after loading (call stacks on stderr)";
-    std::printf("music starts allocated %ld times\n", AllocCountSetAsideCount());
-    RecordProperty("music_start_allocations", static_cast<int>(AllocCountSetAsideCount()));
     if (AllocCount() != 0) AllocCountPrintStacks(256);
 }
 

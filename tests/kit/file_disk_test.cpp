@@ -8,6 +8,7 @@
 
 #include "kit/file_temp_dir.h"
 #include "kit/kit_files.h"
+#include "platform/platform_paths.h"
 
 namespace {
 
@@ -117,6 +118,57 @@ TEST_F(KitDiskFile, OpensOnlyExistingFiles) {
     EXPECT_EQ(KitFileRead(buffer, 1, 1, empty), 0);
     EXPECT_EQ(KitFileAtEnd(empty), -1);
     EXPECT_EQ(KitFileClose(empty), 0);
+}
+
+// During a loading pass small reads come from a window read ahead: the same
+// whole elements, positions and end flag as without a pass (the line reader's
+// pattern: a line's worth, the size from a seek to the end, back again).
+TEST_F(KitDiskFile, ReadsInALoadingPassAnswerAsWithoutOne) {
+    PlatformBeginLoadingPass();
+    EXPECT_EQ(KitFileRead(buffer, 4, 3, file), 2);
+    EXPECT_EQ(std::string(buffer, 8), "01234567");
+    EXPECT_EQ(KitFileTell(file), 8);
+    EXPECT_EQ(KitFileSeek(file, 0, 2), 0);
+    EXPECT_EQ(KitFileTell(file), 10);
+    EXPECT_EQ(KitFileSeek(file, 3, 0), 0);
+    EXPECT_EQ(KitFileRead(buffer, 1, 4, file), 4);
+    EXPECT_EQ(std::string(buffer, 4), "3456");
+    EXPECT_EQ(KitFileSeek(file, 8, 0), 0);
+    EXPECT_EQ(KitFileRead(buffer, 4, 1, file), 0);
+    EXPECT_EQ(KitFileAtEnd(file), -1);
+    EXPECT_EQ(KitFileTell(file), 8);
+    EXPECT_EQ(KitFileSeek(file, 0, 1), 0);
+    EXPECT_EQ(KitFileRead(buffer, 1, 5, file), 2);
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    // Large reads go straight to the file, as outside a pass.
+    EXPECT_EQ(KitFileSeek(file, 0, 0), 0);
+    EXPECT_EQ(KitFileRead(buffer, 1, UINT32_MAX, file), 10);
+    PlatformEndLoadingPass();
+}
+
+// The end is always asked of the file, and nothing the window held outlives
+// the pass: a file cut or grown is read as it is then.
+TEST_F(KitDiskFile, TheWindowDoesNotOutliveThePass) {
+    PlatformBeginLoadingPass();
+    EXPECT_EQ(KitFileRead(buffer, 1, 10, file), 10);
+    dir.Write("Data/Ten.bin", "0123456789ab");  // grown during the pass
+    EXPECT_EQ(KitFileRead(buffer, 1, 4, file), 2);
+    EXPECT_EQ(std::string(buffer, 2), "ab");
+    PlatformEndLoadingPass();
+
+    dir.Write("Data/Ten.bin", "xyz");
+    EXPECT_EQ(KitFileSeek(file, 0, 2), 0);
+    EXPECT_EQ(KitFileTell(file), 3);
+    EXPECT_EQ(KitFileSeek(file, 0, 0), 0);
+    EXPECT_EQ(KitFileRead(buffer, 1, 8, file), 3);
+    EXPECT_EQ(std::string(buffer, 3), "xyz");
+
+    // Nor into the next pass.
+    PlatformBeginLoadingPass();
+    dir.Write("Data/Ten.bin", "pq");
+    EXPECT_EQ(KitFileSeek(file, 0, 2), 0);
+    EXPECT_EQ(KitFileTell(file), 2);
+    PlatformEndLoadingPass();
 }
 
 TEST(KitMemory, EveryRequestGetsABlockOfItsOwn) {

@@ -331,6 +331,21 @@ TEST(OggDecode, TruncatedOrDamagedStreamsNeverCrash) {
     }
 }
 
+TEST(OggDecode, AChainedFilePlaysItsFirstStream) {
+    // The streams behind the first would need their own headers unpacked
+    // while playing; the sound is the first one, whole and exact.
+    auto low = [](int f, int c) { return 0.3f * static_cast<float>(std::sin(f * 0.03 + c)); };
+    auto high = [](int f, int) { return 0.2f * static_cast<float>(std::sin(f * 0.11)); };
+    std::string first = MakeOgg(2, 44100, 5000, low);
+    std::string second = MakeOgg(2, 44100, 7000, high);
+    Decoded alone = Decode(first);
+    Decoded chained = Decode(first + second);
+    ASSERT_EQ(alone.rc, 0);
+    ASSERT_EQ(chained.rc, 0);
+    EXPECT_EQ(chained.frames, alone.frames);
+    EXPECT_TRUE(chained.samples == alone.samples);
+}
+
 TEST(SoundDecode, NeitherWaveNorOggIsRefused) {
     EXPECT_EQ(Decode("ID3\x03 some mp3").rc, -1);
     EXPECT_EQ(Decode(std::string(100, '\0')).rc, -1);
@@ -408,5 +423,100 @@ TEST(GameSounds, MusicDecodesAndStreamsToVorbisOwnSamples) {
         KitOggStreamClose(stream);
         EXPECT_TRUE(streamed == reference);
     }
+}
+// Reads frames frames of a stream in uneven pieces; fewer at its end.
+std::vector<int16_t> ReadStream(KitOggStream* stream, int64_t frames, int loop) {
+    std::vector<int16_t> out;
+    int16_t piece[2 * 1500];
+    for (int i = 0; static_cast<int64_t>(out.size()) < frames * 2; ++i) {
+        int64_t ask = 1 + (i * 677) % 1500;
+        if (ask > frames - static_cast<int64_t>(out.size()) / 2) ask = frames - static_cast<int64_t>(out.size()) / 2;
+        int n = KitOggStreamRead(stream, piece, static_cast<int>(ask), loop);
+        out.insert(out.end(), piece, piece + n * 2);
+        if (n < ask) break;
+    }
+    return out;
+}
+
+std::vector<int16_t> Slice(const Decoded& d, int64_t from, int64_t frames) {
+    return std::vector<int16_t>(d.samples.begin() + from * 2, d.samples.begin() + (from + frames) * 2);
+}
+
+TEST(OggStream, RestartsLoopsAndSeeksGiveTheSamplesOfAFreshDecode) {
+    // Sources at the device rate, where the converter passes samples through
+    // or remixes them one frame at a time, so every sample must match.
+    auto tone = [](int f, int c) { return 0.4f * static_cast<float>(std::sin(f * (0.02 + 0.01 * c))); };
+    std::string mono = MakeOgg(1, 44100, 400000, tone);
+    // The same with its last page but one lost, so that the decoder meets a
+    // hole in the page sequence.
+    std::vector<size_t> pages;
+    for (size_t at = mono.find("OggS"); at != std::string::npos; at = mono.find("OggS", at + 1)) pages.push_back(at);
+    ASSERT_GE(pages.size(), 5u);   // the two headers' pages and three of sound
+    size_t lost = pages.size() - 2;
+    std::string holed = mono.substr(0, pages[lost]) + mono.substr(pages[lost + 1]);
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"the game's music", ReadDataFile("bgm/game.ogg")},
+        {"mono", mono},
+        {"three channels", MakeOgg(3, 44100, 20000, tone)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decoded whole = Decode(c.file);
+        ASSERT_EQ(whole.rc, 0);
+        const int64_t length = whole.frames;
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(c.file.data());
+        KitOggStream* first = KitOggStreamOpen(bytes, c.file.size());
+        ASSERT_NE(first, nullptr);
+        KitOggStream* second = KitOggStreamOpenAnother(first);
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(KitOggStreamFrames(second), length);
+
+        // Started again part way through, and looped past its end.
+        ReadStream(first, 5000, 1);
+        ASSERT_EQ(KitOggStreamSeek(first, 0), 0);
+        std::vector<int16_t> looped = ReadStream(first, length + length / 3, 1);
+        ASSERT_EQ(looped.size(), static_cast<size_t>(length + length / 3) * 2);
+        EXPECT_TRUE(std::vector<int16_t>(looped.begin(), looped.begin() + length * 2) == whole.samples);
+        EXPECT_TRUE(std::vector<int16_t>(looped.begin() + length * 2, looped.end()) == Slice(whole, 0, length / 3));
+
+        // Seeks to frames on either side of block edges, inside, and at the
+        // end; the second stream shares the first's headers and is used in
+        // between, which must not disturb it.
+        const int64_t targets[] = {1, 127, 128, 1023, 1024, 1025, 4099, length / 3, length / 2 + 17,
+                                   length - 3000, length - 1, length};
+        for (int64_t target : targets) {
+            SCOPED_TRACE(target);
+            ASSERT_EQ(KitOggStreamSeek(first, target), 0);
+            ASSERT_EQ(KitOggStreamSeek(second, length - target), 0);
+            int64_t frames = std::min<int64_t>(3000, length - target);
+            std::vector<int16_t> mine = ReadStream(first, 2000, 0);
+            std::vector<int16_t> other = ReadStream(second, 2000, 0);
+            std::vector<int16_t> rest = ReadStream(first, 1000, 0);
+            mine.insert(mine.end(), rest.begin(), rest.end());
+            EXPECT_TRUE(mine == Slice(whole, target, frames));
+            EXPECT_TRUE(other == Slice(whole, length - target, std::min<int64_t>(2000, target)));
+            EXPECT_TRUE(ReadStream(first, 10, 0).empty() || target + 3000 < length);
+        }
+        KitOggStreamClose(first);   // the headers stay with the second
+        ASSERT_EQ(KitOggStreamSeek(second, 0), 0);
+        EXPECT_TRUE(ReadStream(second, length, 0) == whole.samples);
+        KitOggStreamClose(second);
+    }
+
+    // Past the hole a seek counts the frames a play from the start gives.
+    KitOggStream* stream = KitOggStreamOpen(reinterpret_cast<const uint8_t*>(holed.data()), holed.size());
+    ASSERT_NE(stream, nullptr);
+    Decoded played;
+    played.samples = ReadStream(stream, KitOggStreamFrames(stream), 0);
+    const int64_t heard = static_cast<int64_t>(played.samples.size()) / 2;
+    for (int64_t target : {heard / 4, heard / 2 + 5, heard * 3 / 4 + 11, heard - 20000}) {
+        SCOPED_TRACE(target);
+        ASSERT_EQ(KitOggStreamSeek(stream, target), 0);
+        EXPECT_TRUE(ReadStream(stream, 5000, 1) == Slice(played, target, 5000));
+    }
+    KitOggStreamClose(stream);
 }
 }  // namespace

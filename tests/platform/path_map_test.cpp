@@ -3,11 +3,13 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "kit/file_temp_dir.h"
 #include "platform/platform.h"
+#include "platform/platform_paths.h"
 
 namespace {
 
@@ -118,6 +120,69 @@ TEST_F(PathMap, DotDotIsResolvedByNameAsOnWindows) {
     ASSERT_EQ(symlink(dir.At("Data/Image").c_str(), dir.At("link").c_str()), 0);
     // Through the link and back up by name: the test folder, not Data.
     EXPECT_EQ(Map("link\\..\\data"), dir.At("Data"));
+}
+
+// A loading pass keeps each step of the walk: the same answers as without one,
+// the first time and from what was kept; a file that appears during the pass
+// is seen once it ends (and by other threads meanwhile), not by the pass.
+TEST_F(PathMap, ALoadingPassKeepsTheWalkUntilItEnds) {
+    const std::string paths[] = {"data\\image\\balls.png", "DATA/IMAGE/BALLS.PNG", dir.Windows() + "\\DATA.ARC",
+                                 "data\\image\\new.png", "data\\..\\DATA\\Image", JapaneseFolder + "\\file.txt"};
+    std::string without[std::size(paths)];
+    for (size_t i = 0; i < std::size(paths); i++) without[i] = Map(paths[i]);
+    PlatformBeginLoadingPass();
+    EXPECT_NE(PlatformLoadingPass(), 0);
+    for (int round = 0; round < 2; round++) {
+        for (size_t i = 0; i < std::size(paths); i++) EXPECT_EQ(Map(paths[i]), without[i]) << paths[i];
+    }
+
+    dir.Write("Data/Image/NEW.png", "later");
+    EXPECT_EQ(Map("data\\image\\new.png"), dir.At("Data/Image/new.png"));  // as the pass found it
+    std::string elsewhere;
+    int passElsewhere = -1;
+    std::thread other([&] {
+        passElsewhere = PlatformLoadingPass();
+        elsewhere = Map("data\\image\\new.png");
+    });
+    other.join();
+    EXPECT_EQ(passElsewhere, 0);
+    EXPECT_EQ(elsewhere, dir.At("Data/Image/NEW.png"));
+
+    PlatformEndLoadingPass();
+    EXPECT_EQ(PlatformLoadingPass(), 0);
+    EXPECT_EQ(Map("data\\image\\new.png"), dir.At("Data/Image/NEW.png"));
+    // A new pass starts from the files as they are.
+    ASSERT_EQ(std::rename(dir.At("Data/Image/NEW.png").c_str(), dir.At("Data/Image/New.png").c_str()), 0);
+    PlatformBeginLoadingPass();
+    EXPECT_EQ(Map("data\\image\\new.png"), dir.At("Data/Image/New.png"));
+    PlatformEndLoadingPass();
+}
+
+// Whether the last name was found, with and without a pass (the first time
+// and from what the pass kept), and the working directory a pass keeps until
+// it is changed.
+TEST_F(PathMap, SaysWhetherTheLastNameWasFound) {
+    struct Case {
+        const char* path;
+        int found;
+    } cases[] = {{"data\\image\\BALLS.PNG", 1}, {"data\\image\\none.png", 0}, {"data\\none\\balls.png", 0},
+                 {"data\\none\\..", 1},        {"Z:\\", 1},                  {"DATA.ARC", 0}};
+    for (int pass = 0; pass < 3; pass++) {
+        if (pass == 1) PlatformBeginLoadingPass();
+        for (const Case& c : cases) {
+            char out[PATH_MAX];
+            int found = -1;
+            EXPECT_EQ(PlatformMapPathFound(c.path, out, sizeof out, &found), 0) << c.path;
+            EXPECT_EQ(found, c.found) << c.path << " round " << pass;
+        }
+    }
+    dir.MakeFolder("Data/Image/Sub");
+    ASSERT_NE(PlatformCalls.setCurrentDirectory("data\\image\\sub"), 0);
+    EXPECT_EQ(Map("x.txt"), dir.At("Data/Image/Sub/x.txt"));
+    char windows[PATH_MAX];
+    ASSERT_GT(PlatformCalls.getCurrentDirectory(sizeof windows, windows), 0);
+    EXPECT_EQ(std::string(windows), dir.Windows() + "\\Data\\Image\\Sub");
+    PlatformEndLoadingPass();
 }
 
 }  // namespace

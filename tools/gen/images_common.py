@@ -11,6 +11,8 @@ import os
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
+import images_png
+
 SS = 4  # supersampling factor
 
 FONT_JP = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
@@ -204,9 +206,12 @@ def to_image(arr, opaque=False):
 
 
 def save(img, path):
-    """Writes an RGBA PNG without any time or text chunk, so the bytes are reproducible."""
+    """Writes an RGBA PNG without any time or text chunk, so the bytes are reproducible
+    (images_png.py: unfiltered rows, which the game decodes fastest)."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    img.save(path, format="PNG", optimize=False, compress_level=9)
+    img = img.convert("RGBA")
+    with open(path, "wb") as f:
+        f.write(images_png.encode_rgba(img.size[0], img.size[1], img.tobytes()))
 
 
 def finish(arr, opaque=False):
