@@ -170,7 +170,7 @@ void Render(uint32_t code, Glyph* glyph) {
     for (int y = 0; y < h; y++) {
         const unsigned char* row =
             bitmap.pitch >= 0 ? bitmap.buffer + y * bitmap.pitch
-                              : bitmap.buffer + (h - 1 - y) * -bitmap.pitch;
+                              : bitmap.buffer + (int(bitmap.rows) - 1 - y) * -bitmap.pitch;
         for (int x = 0; x < w; x++) {
             uint8_t v;
             if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
