@@ -16,19 +16,34 @@ done
 # Only the fuzz targets and what they link, so no other part of the tree has to
 # build with clang.
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}" >/dev/null
-for name in "${targets[@]}"; do
-  target="build-fuzz/fuzz/$name"
-  [ -x "$target" ] || continue
-  corpus="build-fuzz/corpus/$name"
+# One fuzzer per core at a time: each target still gets its whole time on a
+# core of its own, and a two-core machine needs half as long for all of them.
+run_one() {
+  local name="$1" target="build-fuzz/fuzz/$1" corpus="build-fuzz/corpus/$1" seeds="fuzz/seeds/${1#fuzz_}"
+  [ -x "$target" ] || return 0
   mkdir -p "$corpus"
-  seeds="fuzz/seeds/${name#fuzz_}"
-  echo "fuzzing $name for ${seconds}s"
-  log="build-fuzz/$name.log"
-  if ! "$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 "$corpus" \
-       $( [ -d "$seeds" ] && echo "$seeds" ) >"$log" 2>&1; then
-    tail -n 40 "$log"
-    echo "$name failed"
-    exit 1
-  fi
-  grep -E "stat::number_of_executed_units" "$log" || true
+  "$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 "$corpus" \
+    $( [ -d "$seeds" ] && echo "$seeds" ) >"build-fuzz/$name.log" 2>&1
+}
+parallel="$(nproc)"
+failed=()
+for ((first = 0; first < ${#targets[@]}; first += parallel)); do
+  batch=("${targets[@]:first:parallel}")
+  pids=()
+  for name in "${batch[@]}"; do
+    echo "fuzzing $name for ${seconds}s"
+    run_one "$name" &
+    pids+=($!)
+  done
+  for i in "${!batch[@]}"; do
+    name="${batch[$i]}"
+    if wait "${pids[$i]}"; then
+      grep -E "stat::number_of_executed_units" "build-fuzz/$name.log" | sed "s/^/$name: /" || true
+    else
+      tail -n 40 "build-fuzz/$name.log"
+      echo "$name failed"
+      failed+=("$name")
+    fi
+  done
 done
+[ "${#failed[@]}" -eq 0 ]

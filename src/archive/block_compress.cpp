@@ -23,8 +23,18 @@ int CompressBlock(const void* sourceBytes, uint32_t n, void* destination) {
     uint8_t* out = static_cast<uint8_t*>(destination);
 
     // The escape: the least frequent byte value, the highest among equals.
-    uint32_t counts[256] = {};
-    for (uint32_t i = 0; i < n; i++) counts[source[i]]++;
+    // Four tables, so that a run of one value does not wait on one counter.
+    uint32_t tables[4][256] = {};
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        tables[0][source[i]]++;
+        tables[1][source[i + 1]]++;
+        tables[2][source[i + 2]]++;
+        tables[3][source[i + 3]]++;
+    }
+    for (; i < n; i++) tables[0][source[i]]++;
+    uint32_t counts[256];
+    for (int v = 0; v < 256; v++) counts[v] = tables[0][v] + tables[1][v] + tables[2][v] + tables[3][v];
     int escape = 255;
     for (int v = 254; v >= 0; v--) {
         if (counts[v] < counts[escape]) escape = v;
@@ -35,7 +45,7 @@ int CompressBlock(const void* sourceBytes, uint32_t n, void* destination) {
     if (!OpenBlockMatchFinder(&finder, source, n)) return -1;
 
     uint8_t* o = out + CompressedBlockHeaderSize;
-    uint32_t i = 0;
+    i = 0;
     while (i < n) {
         BlockMatch found = {0, 0};
         if (static_cast<uint64_t>(i) + 4 < n) found = SearchAndEnter(&finder, i);

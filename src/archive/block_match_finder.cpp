@@ -26,7 +26,10 @@
 // once, not once per position inside it), two walks in different trees run
 // side by side (their memory waits overlap), and the finger of the last walk
 // (inside a run the trees degenerate into long paths of older run positions,
-// which the next position would otherwise walk again from the top).
+// which the next position would otherwise walk again from the top). Inside a
+// run or periodic data, where the memo already knows each position repeats
+// the newest one of its tree over 8195 bytes, positions take that node's
+// place without a walk at all.
 #include "archive/block_match_finder.h"
 
 #include <cstring>
@@ -42,7 +45,7 @@ constexpr uint32_t MaxMatch = 8195;
 // A repeat found this long is remembered, and verified this far beyond what
 // was asked, so that the positions after it inside the repeat compare nothing.
 constexpr uint32_t MemoMinimum = 32;
-constexpr uint32_t MemoLookahead = 512;
+constexpr uint32_t MemoLookahead = 8192;
 
 inline uint32_t Load32(const uint8_t* p) {
     uint32_t v;
@@ -56,9 +59,9 @@ inline uint64_t Load64(const uint8_t* p) {
     return v;
 }
 
-inline uint32_t Bucket(const BlockMatchFinder* f, const uint8_t* p) {
-    return (Load32(p) * 2654435761u) >> (32 - f->hashBits);
-}
+inline uint32_t HashFour(const uint8_t* p, uint32_t shift) { return (Load32(p) * 2654435761u) >> shift; }
+
+inline uint32_t Bucket(const BlockMatchFinder* f, const uint8_t* p) { return HashFour(p, 32 - f->hashBits); }
 
 // Equal bytes at a and b from `from` on, at most limit (both readable that far).
 inline uint32_t EqualBytes(const uint8_t* a, const uint8_t* b, uint32_t from, uint32_t limit) {
@@ -115,11 +118,23 @@ struct Walk {
     uint32_t self;  // i's own link; a link's distance is self - link
     uint32_t cap;
     uint32_t link;  // the next node of the path
-    uint32_t* beforeSlot;  // where the next node ordered before i is hung
-    uint32_t* afterSlot;   // and after i
-    uint32_t beforeLength;  // bytes every node still ahead shares with i, at least
-    uint32_t afterLength;
+    // Per side (0: the nodes ordered before i, 1: after it): where the next
+    // node of that side is hung, and the bytes every node still ahead shares
+    // with i on that side, at least.
+    uint32_t* slot[2];
+    uint32_t length[2];
 };
+
+// The finder's fixed fields, copied once per walk: the walks store through
+// uint32_t pointers, which would otherwise make every step reload them.
+struct Tree {
+    const uint8_t* source;
+    uint32_t* children;
+    uint32_t ring;
+    uint32_t mask;
+};
+
+inline Tree TreeOf(const BlockMatchFinder* f) { return {f->source, f->children, f->ringSize, f->ringSize - 1}; }
 
 inline uint32_t BucketOf(const BlockMatchFinder* f, uint32_t p) { return Bucket(f, f->source + p); }
 
@@ -130,16 +145,14 @@ inline void StartWalk(BlockMatchFinder* f, Walk* w, uint32_t i, uint32_t bucket)
     w->cap = f->n - i < MaxMatch ? f->n - i : MaxMatch;
     w->link = f->roots[bucket];
     f->roots[bucket] = w->self;
-    w->beforeSlot = &f->children[2 * (i & mask)];
-    w->afterSlot = w->beforeSlot + 1;
-    w->beforeLength = 0;
-    w->afterLength = 0;
+    w->slot[0] = &f->children[2 * (i & mask)];
+    w->slot[1] = w->slot[0] + 1;
+    w->length[0] = 0;
+    w->length[1] = 0;
 }
 
-// One node of the path: false once the walk has ended. With `search`, scores
-// the node; the path visits nodes newest first.
-// Notes a node hung on one side of the walk's position (false: the path is
-// too long to keep, and the next walk starts from the root).
+// Notes a node hung on one side of the walk's position (a path too long to
+// keep drops the finger, and the next walk starts from the root).
 inline void Record(WalkFinger* finger, int side, uint32_t position, uint32_t length) {
     if (!finger->valid) return;
     uint32_t& count = finger->count[side];
@@ -150,32 +163,76 @@ inline void Record(WalkFinger* finger, int side, uint32_t position, uint32_t len
     finger->side[side][count++] = {position, length};
 }
 
+// Hangs node j (its link `link`, its children `pair`) on side `side` of the
+// walk, and goes on into j's subtree facing i.
+inline void Hang(Walk* w, int side, uint32_t* pair, uint32_t length) {
+    *w->slot[side] = w->link;
+    w->slot[side] = &pair[1 - side];
+    w->link = pair[1 - side];
+    w->length[side] = length;
+}
+
+// Ends the walk: what is left hangs as given on each side.
+inline void Close(Walk* w, uint32_t before, uint32_t after) {
+    *w->slot[0] = before;
+    *w->slot[1] = after;
+}
+
+// One node of the path: false once the walk has ended. With `search`, scores
+// the node; the path visits nodes newest first.
 template <bool search, bool record>
-__attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, BlockMatch* best, int* bestScore) {
-    const uint8_t* source = f->source;
-    const uint32_t ring = f->ringSize;
-    const uint32_t mask = ring - 1;
-    uint32_t* children = f->children;
+__attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, const Tree& t, Walk* w, BlockMatch* best,
+                                                int* bestScore) {
+    const uint8_t* source = t.source;
+    const uint32_t ring = t.ring;
+    const uint32_t mask = t.mask;
+    uint32_t* children = t.children;
     uint32_t i = w->i;
     uint32_t d = w->self - w->link;
-    if (d > ring) {  // empty, or left the ring
-        *w->beforeSlot = 0;
-        *w->afterSlot = 0;
+    // Empty, or left the ring. Without a search the oldest position of the
+    // ring (d == ring) ends the walk at once too: i takes its node.
+    if (search ? d > ring : d >= ring) {
+        Close(w, 0, 0);
         return false;
     }
     uint32_t j = i - d;
     uint32_t* pair = &children[2 * (j & mask)];
-    uint32_t known = w->beforeLength < w->afterLength ? w->beforeLength : w->afterLength;
-    // The walk goes on to one of j's two children: fetch both, and the bytes
-    // each will be compared at, while j is compared.
-    for (int side = 0; side < 2; side++) {
-        uint32_t back = w->self - pair[side];
-        if (back > ring) continue;  // no child there (a wild address costs a page walk)
-        uint32_t next = i - back;
-        __builtin_prefetch(&children[2 * (next & mask)]);
-        __builtin_prefetch(source + next + known);
+    // The walk goes on to one of j's two children: fetch both while j is
+    // compared. A link is its position + ringSize + 1, so its node is
+    // (link - 1) mod ringSize; an empty or stale link still names a node of
+    // the work area.
+    __builtin_prefetch(&children[2 * ((pair[0] - 1) & mask)]);
+    __builtin_prefetch(&children[2 * ((pair[1] - 1) & mask)]);
+    uint32_t known = w->length[0] < w->length[1] ? w->length[0] : w->length[1];
+    // And the bytes each child will be compared at, from `known` on: on a
+    // loaded machine these, not the instructions, set the pace. An empty link
+    // gives an address before the source; a prefetch never faults, and the
+    // address is formed as a number, not as a pointer outside the source.
+    for (int s = 0; s < 2; s++) {
+        intptr_t at = static_cast<intptr_t>(pair[s]) - static_cast<intptr_t>(ring) - 1 + known;
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<intptr_t>(source) + at));
     }
-    uint32_t length = MatchLength(f, i, d, known, w->cap);
+    // j orders before i (side 0) when its first differing byte is smaller;
+    // when i's bytes end first (length == cap), i orders before j. The way is
+    // as good as random, so it is chosen without a branch where possible.
+    uint32_t length;
+    int side;
+    const uint8_t* here = source + i;
+    uint64_t mine = 0, theirs = 0;
+    if (w->cap - known >= 8) {
+        mine = Load64(here + known);
+        theirs = Load64(here - d + known);
+    }
+    if (mine != theirs) {
+        // Most comparisons end within eight bytes: too short for the memo.
+        length = known + static_cast<uint32_t>(__builtin_ctzll(mine ^ theirs) >> 3);
+        // Read as big-endian numbers, the words order as their first
+        // differing bytes do.
+        side = __builtin_bswap64(theirs) < __builtin_bswap64(mine) ? 0 : 1;
+    } else {
+        length = MatchLength(f, i, d, known, w->cap);
+        side = length < w->cap && source[j + length] < source[i + length] ? 0 : 1;
+    }
     if (search && length >= 4) {
         int score = Score(length, d);
         if (score > *bestScore) {
@@ -183,33 +240,19 @@ __attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, Walk* w, Bl
             *best = {length, d};
         }
     }
-    if (d == ring) {
+    if (search && d == ring) {
         // The oldest position of the ring: i takes its node, so it leaves the
         // tree now, after its search. Everything below it is older still.
-        *w->beforeSlot = 0;
-        *w->afterSlot = 0;
+        Close(w, 0, 0);
         return false;
     }
     if (length == MaxMatch) {
         // j orders like i over all 8195 bytes: i takes its place.
-        *w->beforeSlot = pair[0];
-        *w->afterSlot = pair[1];
+        Close(w, pair[0], pair[1]);
         return false;
     }
-    // When i's bytes end first (length == cap), i orders before j.
-    if (length < w->cap && source[j + length] < source[i + length]) {
-        *w->beforeSlot = w->link;
-        w->beforeSlot = &pair[1];
-        w->link = pair[1];
-        w->beforeLength = length;
-        if (record) Record(f->finger, 0, j, length);
-    } else {
-        *w->afterSlot = w->link;
-        w->afterSlot = &pair[0];
-        w->link = pair[0];
-        w->afterLength = length;
-        if (record) Record(f->finger, 1, j, length);
-    }
+    Hang(w, side, pair, length);
+    if (record) Record(f->finger, side, j, length);
     return true;
 }
 
@@ -228,6 +271,7 @@ inline void StartFinger(WalkFinger* finger, uint32_t position, uint32_t bucket) 
 // it: along one side the walk only rewrites each node's link to the next node
 // of that side, which it already holds.
 void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
+    const Tree t = TreeOf(f);
     WalkFinger* finger = f->finger;
     uint32_t last = finger->position;
     Walk w;
@@ -240,7 +284,7 @@ void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
         StartFinger(finger, i, bucket);
         BlockMatch unused;
         int unusedScore = -1;
-        while (Step<false, true>(f, &w, &unused, &unusedScore)) {
+        while (Step<false, true>(f, t, &w, &unused, &unusedScore)) {
         }
         return;
     }
@@ -264,30 +308,12 @@ void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
 
     // The step at `last`, and the jump; the finger becomes i's path.
     FingerNode opposite[1] = {{last, shared}};
-    if (toward == 1) {
-        *w.beforeSlot = w.link;
-        w.beforeSlot = &lastPair[1];
-        w.link = lastPair[1];
-        w.beforeLength = shared;
-        if (skip > 0) {
-            uint32_t* bottom = &f->children[2 * (nodes[skip - 1].position & mask)];
-            *w.afterSlot = w.link;
-            w.afterSlot = &bottom[0];
-            w.link = bottom[0];
-            w.afterLength = nodes[skip - 1].length;
-        }
-    } else {
-        *w.afterSlot = w.link;
-        w.afterSlot = &lastPair[0];
-        w.link = lastPair[0];
-        w.afterLength = shared;
-        if (skip > 0) {
-            uint32_t* bottom = &f->children[2 * (nodes[skip - 1].position & mask)];
-            *w.beforeSlot = w.link;
-            w.beforeSlot = &bottom[1];
-            w.link = bottom[1];
-            w.beforeLength = nodes[skip - 1].length;
-        }
+    // The step at `last` hangs it on the side facing away from `toward`; the
+    // jump hangs the last node skipped on the `toward` side.
+    Hang(&w, 1 - toward, lastPair, shared);
+    if (skip > 0) {
+        uint32_t* bottom = &f->children[2 * (nodes[skip - 1].position & mask)];
+        Hang(&w, toward, bottom, nodes[skip - 1].length);
     }
     finger->position = i;
     finger->count[toward] = skip;
@@ -295,8 +321,47 @@ void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
     finger->count[1 - toward] = 1;
     BlockMatch unused;
     int unusedScore = -1;
-    while (Step<false, true>(f, &w, &unused, &unusedScore)) {
+    while (Step<false, true>(f, t, &w, &unused, &unusedScore)) {
     }
+}
+
+// Enters positions from p on at once while each repeats the newest position
+// of its tree, d back, over all 8195 bytes, as the memo already knows: the
+// walk would stop at that root, and the position takes its place. Inside a
+// run or periodic data (whose period rotates through as many trees) every
+// position is entered so. Gives the first position not entered (p when
+// none is: p needs its walk).
+uint32_t EnterRepeats(BlockMatchFinder* f, uint32_t p, uint32_t to, uint32_t bucket) {
+    const uint32_t ring = f->ringSize;
+    const uint32_t mask = ring - 1;
+    uint32_t* const roots = f->roots;
+    uint32_t* const children = f->children;
+    const uint8_t* const source = f->source;
+    const uint32_t shift = 32 - f->hashBits;
+    uint32_t d = p + ring + 1 - roots[bucket];
+    const RepeatMemo& m = f->memo[d & (RepeatMemoCount - 1)];
+    if (d >= ring || m.distance != d || m.start > p || m.end < p) return p;
+    // Every position up to `last` has 8195 verified bytes at distance d.
+    const uint32_t end = m.end;
+    if (end - p < MaxMatch) return p;
+    uint32_t last = end - MaxMatch < to - 1 ? end - MaxMatch : to - 1;
+    uint32_t q = p;
+    for (;;) {
+        uint32_t self = q + ring + 1;
+        uint32_t* mine = &children[2 * (q & mask)];
+        const uint32_t* theirs = &children[2 * ((q - d) & mask)];
+        mine[0] = theirs[0];
+        mine[1] = theirs[1];
+        roots[bucket] = self;
+        if (q == last) break;
+        uint32_t next = HashFour(source + q + 1, shift);
+        if (roots[next] != self + 1 - d) break;
+        q++;
+        bucket = next;
+    }
+    // The path of the last walk: the root, replaced, and nothing hung.
+    StartFinger(f->finger, q, bucket);
+    return q + 1;
 }
 
 }  // namespace
@@ -355,18 +420,20 @@ void CloseBlockMatchFinder(BlockMatchFinder* f) {
 }
 
 BlockMatch SearchAndEnter(BlockMatchFinder* f, uint32_t i) {
+    const Tree t = TreeOf(f);
     Walk w;
     uint32_t bucket = BucketOf(f, i);
     StartWalk(f, &w, i, bucket);
     StartFinger(f->finger, i, bucket);
     BlockMatch best = {0, 0};
     int bestScore = -1;
-    while (Step<true, true>(f, &w, &best, &bestScore)) {
+    while (Step<true, true>(f, t, &w, &best, &bestScore)) {
     }
     return best;
 }
 
 void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
+    const Tree t = TreeOf(f);
     BlockMatch unused;
     int unusedScore = -1;
     // The buckets of p, p + 1 and p + 2, each hashed once; the roots of the
@@ -378,21 +445,27 @@ void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
     }
     uint32_t p = from;
     while (p < to) {
+        uint32_t repeated = EnterRepeats(f, p, to, bucket[0]);
+        if (repeated != p) {
+            p = repeated;
+            for (uint32_t k = 0; k < 3; k++) bucket[k] = p + k < to ? BucketOf(f, p + k) : 0;
+            continue;
+        }
         // Two positions in different trees are entered side by side, so that
         // the memory waits of the two walks overlap; the trees are disjoint,
         // except that p + 1 takes over the node of p + 1 - ringSize, which p's
         // walk may still pass when that position shares p's bucket.
         bool pair = p + 1 < to && bucket[1] != bucket[0] &&
-                    (p + 1 < f->ringSize || BucketOf(f, p + 1 - f->ringSize) != bucket[0]);
+                    (p + 1 < t.ring || BucketOf(f, p + 1 - t.ring) != bucket[0]);
         if (!pair) {
             WalkFinger* finger = f->finger;
-            if (finger->valid && finger->bucket == bucket[0] && f->roots[bucket[0]] == finger->position + f->ringSize + 1) {
+            if (finger->valid && finger->bucket == bucket[0] && f->roots[bucket[0]] == finger->position + t.ring + 1) {
                 EnterAfterFinger(f, p, bucket[0]);
             } else {
                 Walk w;
                 StartWalk(f, &w, p, bucket[0]);
                 StartFinger(finger, p, bucket[0]);
-                while (Step<false, true>(f, &w, &unused, &unusedScore)) {
+                while (Step<false, true>(f, t, &w, &unused, &unusedScore)) {
                 }
             }
             p++;
@@ -405,12 +478,12 @@ void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
             StartWalk(f, &b, p + 1, bucket[1]);
             bool aGoes = true, bGoes = true;
             while (aGoes && bGoes) {
-                aGoes = Step<false, false>(f, &a, &unused, &unusedScore);
-                bGoes = Step<false, false>(f, &b, &unused, &unusedScore);
+                aGoes = Step<false, false>(f, t, &a, &unused, &unusedScore);
+                bGoes = Step<false, false>(f, t, &b, &unused, &unusedScore);
             }
-            while (aGoes && Step<false, false>(f, &a, &unused, &unusedScore)) {
+            while (aGoes && Step<false, false>(f, t, &a, &unused, &unusedScore)) {
             }
-            while (bGoes && Step<false, false>(f, &b, &unused, &unusedScore)) {
+            while (bGoes && Step<false, false>(f, t, &b, &unused, &unusedScore)) {
             }
             p += 2;
             bucket[0] = bucket[2];

@@ -80,7 +80,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         KitUseHeadless(0);
         SetWindowTitle(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_EQ(KitInit(), 0);
+        ASSERT_EQ(KitInit(), 0) << SDL_GetError();
         other = XOpenDisplay(ServerDisplay.c_str());
         ASSERT_NE(other, nullptr);
         SDL_SysWMinfo info;
