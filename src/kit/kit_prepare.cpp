@@ -10,7 +10,9 @@ void KitPrepareForFrames() {
     unsigned char space = ' ';
     int used = 0;
     kitdraw::DecodeCp932(&space, 1, &used);
-    kitdraw::PrepareAllGlyphs();
+    // Finding and opening the font uses the heap; glyphs are rendered later,
+    // on first use, into memory set aside for them.
+    kitdraw::PrepareFont();
     // The first local time reads the time zone; later ones reuse it.
     time_t now = time(nullptr);
     struct tm local;

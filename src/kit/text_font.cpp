@@ -4,11 +4,11 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
 #include <cstring>
-#include <vector>
 
-#include "kit/text_sjis.h"
+#include "kit/text_arena.h"
 
 namespace kitdraw {
 
@@ -19,15 +19,56 @@ FT_Face Face = nullptr;
 bool FontTried = false;
 int Baseline = 14;
 
-// The cache: open addressing over character codes. When it fills up it is
-// emptied and starts again. It holds every character of code page 932 (about
-// 7,900) once PrepareAllGlyphs has run, so drawing renders nothing after that.
-constexpr int CacheSlots = 16384;
-constexpr int CacheLimit = CacheSlots * 3 / 4;
-Glyph Cache[CacheSlots];
-bool SlotUsed[CacheSlots];
-int CacheCount = 0;
-std::vector<uint8_t> Store;  // masks; offset 0 is never used, so 0 means "none"
+// FreeType's memory. IPAGothic, opened and with every character of code page
+// 932 rendered, has held at most 74 KB of it; the rest is room for a fallback
+// font that needs more (a CFF font's tables, say). Pages never used are never
+// touched, so the spare room costs address space only.
+constexpr size_t FontMemoryBytes = size_t(4) << 20;
+alignas(16) unsigned char FontMemory[FontMemoryBytes];
+FixedArena FontArena;
+bool FontMemoryFails = false;
+
+// A request refused while FailFontMemory holds counts as the arena's own.
+void* Refused() {
+    FontArena.failures++;
+    return nullptr;
+}
+
+void* FontAlloc(FT_Memory memory, long size) {
+    if (size <= 0 || FontMemoryFails) return Refused();
+    return ArenaAlloc(static_cast<FixedArena*>(memory->user), size_t(size));
+}
+void FontFree(FT_Memory memory, void* block) {
+    ArenaFree(static_cast<FixedArena*>(memory->user), block);
+}
+void* FontRealloc(FT_Memory memory, long /*currentSize*/, long newSize, void* block) {
+    if (newSize <= 0 || FontMemoryFails) return Refused();
+    return ArenaRealloc(static_cast<FixedArena*>(memory->user), block, size_t(newSize));
+}
+FT_MemoryRec_ FontMemoryFunctions = {&FontArena, FontAlloc, FontFree, FontRealloc};
+
+// The cache: a glyph entry per character drawn, in the order they were first
+// drawn, found through an index by character code; never emptied while it has
+// room. Code page 932 decodes to fewer distinct characters (9,365 with '?' and
+// the controls; under 11,600 whatever iconv says) than MaxGlyphs, so the
+// entries never run out; the store holds the masks and the edges of all of
+// them in IPAGothic (4.2 MB; a test renders them all). A font with larger
+// glyphs may fill the store: the cache is then emptied and fills again with
+// what is drawn next. Only the pages of what is drawn are ever touched.
+constexpr int MaxGlyphs = 12288;
+constexpr uint32_t IndexedCodes = 0x10000;  // the Basic Multilingual Plane, where code page 932 lies
+uint16_t GlyphIndex[IndexedCodes];           // into Glyphs; 0: not rendered yet
+Glyph Glyphs[MaxGlyphs + 1];                 // [0] is never used
+int GlyphCount = 0;
+int Restarts = 0;
+
+constexpr size_t StoreBytes = size_t(5) << 20;
+constexpr size_t MaxMaskBytes = size_t(MaxGlyphSide) * MaxGlyphSide;
+uint8_t Store[StoreBytes];  // masks and edges; offset 0 is never used, so 0 means "none"
+size_t StoreLimit = StoreBytes;
+size_t StoreUsed = 1;
+// An edge the store had no room for: nothing is drawn.
+const uint8_t BlankEdge[(MaxGlyphSide + 2) * (MaxGlyphSide + 2)] = {};
 
 // Whether a font answers the characters the game's texts are made of.
 bool CoversJapanese(FcCharSet* charset) {
@@ -58,10 +99,14 @@ bool OpenFace(const char* file, int index) {
 // IPAGothic first; otherwise the best match for Japanese that covers it.
 void FindAndOpenFont() {
     FontTried = true;
-    if (FT_Init_FreeType(&Library) != 0) {
+    // As FT_Init_FreeType does, with the arena for memory.
+    ArenaInit(&FontArena, FontMemory, FontMemoryBytes);
+    if (FT_New_Library(&FontMemoryFunctions, &Library) != 0) {
         Library = nullptr;
         return;
     }
+    FT_Add_Default_Modules(Library);
+    FT_Set_Default_Properties(Library);
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja"));
@@ -87,39 +132,45 @@ void FindAndOpenFont() {
 }
 
 void ClearCache() {
-    std::memset(SlotUsed, 0, sizeof SlotUsed);
-    CacheCount = 0;
-    Store.assign(1, 0);
+    std::memset(GlyphIndex, 0, sizeof GlyphIndex);
+    GlyphCount = 0;
+    StoreUsed = 1;
 }
 
-// Room for count more bytes at the end of the store; its offset.
-uint32_t GrowStore(size_t count) {
-    uint32_t offset = uint32_t(Store.size());
-    Store.resize(Store.size() + count, 0);
-    return offset;
+// What a blank glyph advances: half the cell for the characters code page 932
+// writes in one byte (and their Unicode neighbours), the whole cell otherwise.
+int BlankAdvance(uint32_t code) {
+    const bool narrow = code < 0x1100 || (code >= 0xFF61 && code <= 0xFFDC);
+    return narrow ? FontPixelSize / 2 : FontPixelSize;
 }
 
-// Renders one character into a cache entry. Controls take no room; a
-// character the font lacks is drawn as '?'.
+// Renders one character into a cache entry, its mask at the store's end (which
+// has room for MaxMaskBytes). Controls take no room; a character the font
+// lacks is drawn as '?'.
 void Render(uint32_t code, Glyph* glyph) {
     *glyph = Glyph{code, 0, 0, 0, 0, 0, 0, 0};
     if (code < 0x20 || code == 0x7F) return;
     FT_UInt index = FT_Get_Char_Index(Face, code);
     if (index == 0) index = FT_Get_Char_Index(Face, '?');
-    if (FT_Load_Glyph(Face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return;
+    if (FT_Load_Glyph(Face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) {
+        glyph->advance = BlankAdvance(code);
+        return;
+    }
     FT_GlyphSlot slot = Face->glyph;
     glyph->advance = int((slot->advance.x + 32) >> 6);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.width == 0 || bitmap.rows == 0) return;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return;
-    const int w = int(bitmap.width), h = int(bitmap.rows);
-    uint32_t offset = GrowStore(size_t(w) * h);
-    uint8_t* mask = Store.data() + offset;
+    const int w = bitmap.width > unsigned(MaxGlyphSide) ? MaxGlyphSide : int(bitmap.width);
+    const int h = bitmap.rows > unsigned(MaxGlyphSide) ? MaxGlyphSide : int(bitmap.rows);
+    const uint32_t offset = uint32_t(StoreUsed);
+    StoreUsed += size_t(w) * h;
+    uint8_t* mask = Store + offset;
     for (int y = 0; y < h; y++) {
         const unsigned char* row =
             bitmap.pitch >= 0 ? bitmap.buffer + y * bitmap.pitch
-                              : bitmap.buffer + (h - 1 - y) * -bitmap.pitch;
+                              : bitmap.buffer + (int(bitmap.rows) - 1 - y) * -bitmap.pitch;
         for (int x = 0; x < w; x++) {
             uint8_t v;
             if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
@@ -146,6 +197,11 @@ bool FontReady() {
     return Face != nullptr;
 }
 
+void PrepareFont() {
+    if (!FontReady()) return;
+    GlyphFor('0');
+}
+
 int FontBaseline() {
     FontReady();
     return Baseline;
@@ -153,36 +209,36 @@ int FontBaseline() {
 
 const Glyph* GlyphFor(uint32_t code) {
     if (!FontReady()) return nullptr;
-    if (Store.empty()) ClearCache();
-    uint32_t slot = (code * 2654435761u) % CacheSlots;
-    while (SlotUsed[slot]) {
-        if (Cache[slot].code == code) return &Cache[slot];
-        slot = (slot + 1) % CacheSlots;
-    }
-    if (CacheCount >= CacheLimit) {
+    if (code >= IndexedCodes) code = '?';  // no code page 932 character lies there
+    if (GlyphIndex[code] != 0) return &Glyphs[GlyphIndex[code]];
+    if (GlyphCount >= MaxGlyphs || StoreLimit - StoreUsed < MaxMaskBytes) {
         ClearCache();
-        slot = (code * 2654435761u) % CacheSlots;
+        Restarts++;
     }
-    SlotUsed[slot] = true;
-    CacheCount++;
-    Render(code, &Cache[slot]);
-    return &Cache[slot];
+    Glyph* glyph = &Glyphs[++GlyphCount];
+    GlyphIndex[code] = uint16_t(GlyphCount);
+    Render(code, glyph);
+    return glyph;
 }
 
 const uint8_t* MaskOf(const Glyph* glyph) {
-    return Store.data() + glyph->maskOffset;
+    return Store + glyph->maskOffset;
 }
 
 // The mask grown by one pixel in all eight directions (each pixel the highest
 // coverage of its 3 x 3 neighbourhood): the text's one-pixel edge.
 const uint8_t* EdgeMaskOf(const Glyph* glyph) {
     Glyph* entry = const_cast<Glyph*>(glyph);  // an entry of our own cache
-    if (entry->width == 0) return Store.data();
+    if (entry->width == 0) return BlankEdge;
     if (entry->edgeOffset == 0) {
         const int w = entry->width, h = entry->height, ew = w + 2, eh = h + 2;
-        uint32_t offset = GrowStore(size_t(ew) * eh);
-        uint8_t* grown = Store.data() + offset;  // after the growth, which may move the store
-        const uint8_t* mask = Store.data() + entry->maskOffset;
+        const size_t bytes = size_t(ew) * eh;
+        if (StoreLimit - StoreUsed < bytes) return BlankEdge;
+        const uint32_t offset = uint32_t(StoreUsed);
+        StoreUsed += bytes;
+        uint8_t* grown = Store + offset;
+        std::memset(grown, 0, bytes);  // the store is reused after the cache is emptied
+        const uint8_t* mask = Store + entry->maskOffset;
         for (int y = 0; y < h; y++) {
             for (int x = 0; x < w; x++) {
                 uint8_t v = mask[size_t(y) * w + x];
@@ -196,23 +252,25 @@ const uint8_t* EdgeMaskOf(const Glyph* glyph) {
         }
         entry->edgeOffset = offset;
     }
-    return Store.data() + entry->edgeOffset;
+    return Store + entry->edgeOffset;
 }
 
-void PrepareAllGlyphs() {
-    if (!FontReady()) return;
-    int used = 0;
-    for (int b = 0x20; b <= 0xFF; b++) {
-        unsigned char one = static_cast<unsigned char>(b);
-        GlyphFor(DecodeCp932(&one, 1, &used));
-    }
-    for (int lead = 0x81; lead <= 0xFC; lead++) {
-        for (int trail = 0x40; trail <= 0xFC; trail++) {
-            unsigned char pair[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-            uint32_t code = DecodeCp932(pair, 2, &used);
-            if (used == 2) GlyphFor(code);
-        }
-    }
+GlyphCacheFigures GlyphCacheNow() {
+    return GlyphCacheFigures{GlyphCount,     StoreUsed,      StoreLimit,        Restarts,
+                             FontArena.peak, FontArena.size, FontArena.failures};
+}
+
+void EmptyGlyphCache() {
+    ClearCache();
+}
+
+void FailFontMemory(bool fail) {
+    FontMemoryFails = fail;
+}
+
+void LimitGlyphStore(size_t bytes) {
+    StoreLimit = bytes == 0 || bytes > StoreBytes ? StoreBytes : bytes < MaxMaskBytes + 1 ? MaxMaskBytes + 1 : bytes;
+    ClearCache();
 }
 
 }  // namespace kitdraw

@@ -119,7 +119,10 @@ TEST_F(DiskAudio, MusicIsDecodedAsTheDevicePullsItAndArrivesWhole) {
 TEST_F(DiskAudio, TheSdlBackEndOpensItsWindowAndDeviceAndPacesTheFrames) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     KitUseHeadless(0);
-    SetWindowTitle("Vantrel sound test");
+    // A title of this run's own: the windowed back end allows one copy per
+    // title on the machine, and a lock held elsewhere would skip the test.
+    const std::string title = "Vantrel sound test " + std::to_string(getpid());
+    SetWindowTitle(title.c_str());
     int started = KitInit();
     unsetenv("SDL_VIDEODRIVER");
     if (started != 0) GTEST_SKIP() << "SDL cannot start with the dummy video driver";

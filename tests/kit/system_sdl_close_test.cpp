@@ -3,7 +3,10 @@
 // keeps giving -1, so the frame loop ends whichever frame it happens in.
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +21,12 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         KitUseHeadless(0);
-        // A title of its own per case: the windowed back end allows one copy
-        // per title, and the cases may run side by side.
-        SetWindowTitle(GetParam() == SDL_QUIT ? "Vantrel quit test" : "Vantrel close box test");
+        // A title of its own per case and per run: the windowed back end
+        // allows one copy per title on the machine, and the cases (or another
+        // checkout's tests) may run side by side.
+        const std::string title = std::string(GetParam() == SDL_QUIT ? "Vantrel quit test" : "Vantrel close box test") +
+                                  " " + std::to_string(getpid());
+        SetWindowTitle(title.c_str());
         started = KitInit() == 0;
     }
     void TearDown() override {

@@ -79,7 +79,11 @@ protected:
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         KitUseHeadless(0);
-        SetWindowTitle(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // The windowed back end allows one copy per title on the machine: a
+        // title of this run's own keeps another checkout's tests out of its way.
+        const std::string title = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                  " " + std::to_string(getpid());
+        SetWindowTitle(title.c_str());
         ASSERT_EQ(KitInit(), 0) << SDL_GetError();
         other = XOpenDisplay(ServerDisplay.c_str());
         ASSERT_NE(other, nullptr);

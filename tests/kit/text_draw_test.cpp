@@ -275,8 +275,9 @@ TEST_F(TextTest, TextIsClippedAnywhere) {
 }
 
 TEST_F(TextTest, ManyDifferentCharactersStayCorrect) {
-    // More distinct characters than the glyph cache keeps: it starts again and
-    // widths and pictures stay right.
+    // More distinct characters than a small glyph store keeps: the cache
+    // starts again, again and again, and widths and pictures, edges included,
+    // stay what they are with the whole store.
     DrawTextAt(0, 0, "\x8a\xbf\x8e\x9a", White, 0);  // 漢字
     const std::vector<uint32_t> first = Snapshot();
     std::string all;
@@ -285,11 +286,23 @@ TEST_F(TextTest, ManyDifferentCharactersStayCorrect) {
             if (trail != 0x7F) all += char(lead), all += char(trail);
     const int width = Measure(all);
     EXPECT_GT(width, int(all.size() / 2) * 8);
+    ClearScreen(nullptr);
+    for (int row = 0; row < 20; row++) DrawTextAt(0, row * 20, all.substr(row * 440, 70).c_str(), White, 1);
+    const std::vector<uint32_t> edged = Snapshot();
+
+    kitdraw::LimitGlyphStore(64 * 1024);
+    const int restarts = kitdraw::GlyphCacheNow().restarts;
+    EXPECT_EQ(Measure(all), width);
     for (size_t at = 0; at < all.size(); at += 200) DrawTextAt(0, 100, all.substr(at, 200).c_str(), White, 1);
+    EXPECT_GT(kitdraw::GlyphCacheNow().restarts, restarts + 10);
     ClearScreen(nullptr);
     DrawTextAt(0, 0, "\x8a\xbf\x8e\x9a", White, 0);
     EXPECT_TRUE(Snapshot() == first);
+    ClearScreen(nullptr);
+    for (int row = 0; row < 20; row++) DrawTextAt(0, row * 20, all.substr(row * 440, 70).c_str(), White, 1);
+    EXPECT_TRUE(Snapshot() == edged);
     EXPECT_EQ(Measure(all), width);
+    kitdraw::LimitGlyphStore(0);
 }
 
 }  // namespace
