@@ -110,149 +110,187 @@ inline int Score(uint32_t w, uint32_t d) {
     return static_cast<int>(w) - 3 - (w > 35 ? 1 : 0) - DistanceForm(d);
 }
 
+// The children of the node a link names. A link is its position +
+// ringSize + 1, and position p's node is (p + 1) mod ringSize, so the node is
+// the link's low bits: an empty or stale link still names a node of the work
+// area.
+inline uint32_t* NodeOf(uint32_t* children, uint32_t link, uint32_t mask) {
+    return children + 2 * static_cast<size_t>(link & mask);
+}
+
 // One entry in progress: position i is put at the root of its bucket's tree
 // and the old tree is split along i's search path into the parts ordered
-// before and after i, one node per step.
+// before and after i, one node per step. Scalars only (no array indexed by a
+// side), so that the compiler keeps a walk in registers: a step is a few
+// dozen instructions, and their count, more than the memory, sets the pace.
 struct Walk {
-    uint32_t i;
     uint32_t self;  // i's own link; a link's distance is self - link
-    uint32_t cap;
     uint32_t link;  // the next node of the path
-    // Per side (0: the nodes ordered before i, 1: after it): where the next
-    // node of that side is hung, and the bytes every node still ahead shares
-    // with i on that side, at least.
-    uint32_t* slot[2];
-    uint32_t length[2];
+    // Where the next node ordered before i hangs (lo) and the next node
+    // ordered after it (hi), and the bytes every node still ahead on that
+    // side shares with i, at least.
+    uint32_t* lo;
+    uint32_t* hi;
+    uint32_t lenLo;
+    uint32_t lenHi;
 };
 
 // The finder's fixed fields, copied once per walk: the walks store through
 // uint32_t pointers, which would otherwise make every step reload them.
+// `origin` is the address of the source less ringSize + 1, so that a link
+// (position + ringSize + 1) added to it addresses its position's bytes.
 struct Tree {
-    const uint8_t* source;
+    BlockMatchFinder* f;
+    uintptr_t origin;
     uint32_t* children;
     uint32_t ring;
     uint32_t mask;
+    uint32_t n;
 };
 
-inline Tree TreeOf(const BlockMatchFinder* f) { return {f->source, f->children, f->ringSize, f->ringSize - 1}; }
+inline Tree TreeOf(BlockMatchFinder* f) {
+    return {f, reinterpret_cast<uintptr_t>(f->source) - f->ringSize - 1, f->children, f->ringSize, f->ringSize - 1,
+            f->n};
+}
 
 inline uint32_t BucketOf(const BlockMatchFinder* f, uint32_t p) { return Bucket(f, f->source + p); }
 
-inline void StartWalk(BlockMatchFinder* f, Walk* w, uint32_t i, uint32_t bucket) {
-    const uint32_t mask = f->ringSize - 1;
-    w->i = i;
-    w->self = i + f->ringSize + 1;
-    w->cap = f->n - i < MaxMatch ? f->n - i : MaxMatch;
-    w->link = f->roots[bucket];
-    f->roots[bucket] = w->self;
-    w->slot[0] = &f->children[2 * (i & mask)];
-    w->slot[1] = w->slot[0] + 1;
-    w->length[0] = 0;
-    w->length[1] = 0;
+// The bytes of the position a link names. Only formed for links in the ring.
+inline const uint8_t* BytesOf(const Tree& t, uint32_t link) {
+    return reinterpret_cast<const uint8_t*>(t.origin + link);
 }
 
-// Notes a node hung on one side of the walk's position (a path too long to
-// keep drops the finger, and the next walk starts from the root).
-inline void Record(WalkFinger* finger, int side, uint32_t position, uint32_t length) {
-    if (!finger->valid) return;
-    uint32_t& count = finger->count[side];
-    if (count == FingerCapacity) {
-        finger->valid = false;
-        return;
-    }
-    finger->side[side][count++] = {position, length};
+// A walk far enough from the end of the input compares eight bytes at a time
+// without checking the end, up to the 8195 cap and a word beyond it.
+inline bool FarFromEnd(const Tree& t, uint32_t i) { return t.n - i >= MaxMatch + 8; }
+
+inline Walk StartWalk(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
+    uint32_t* own = NodeOf(f->children, i + 1, f->ringSize - 1);
+    Walk w = {i + f->ringSize + 1, f->roots[bucket], own, own + 1, 0, 0};
+    f->roots[bucket] = w.self;
+    return w;
 }
 
-// Hangs node j (its link `link`, its children `pair`) on side `side` of the
-// walk, and goes on into j's subtree facing i.
+// Hangs node j (its children `pair`) on side `side` of the walk (0: ordered
+// before i), and goes on into j's subtree facing i.
 inline void Hang(Walk* w, int side, uint32_t* pair, uint32_t length) {
-    *w->slot[side] = w->link;
-    w->slot[side] = &pair[1 - side];
-    w->link = pair[1 - side];
-    w->length[side] = length;
+    if (side == 0) {
+        *w->lo = w->link;
+        w->lo = &pair[1];
+        w->link = pair[1];
+        w->lenLo = length;
+    } else {
+        *w->hi = w->link;
+        w->hi = &pair[0];
+        w->link = pair[0];
+        w->lenHi = length;
+    }
 }
 
-// Ends the walk: what is left hangs as given on each side.
-inline void Close(Walk* w, uint32_t before, uint32_t after) {
-    *w->slot[0] = before;
-    *w->slot[1] = after;
-}
+// The finger's counts while a walk records its path, kept out of memory.
+struct Path {
+    bool keep;
+    uint32_t count0;
+    uint32_t count1;
+};
+
+// The best match of a search so far.
+struct Best {
+    BlockMatch match;
+    int score;
+};
 
 // One node of the path: false once the walk has ended. With `search`, scores
-// the node; the path visits nodes newest first.
-template <bool search, bool record>
-__attribute__((always_inline)) inline bool Step(BlockMatchFinder* f, const Tree& t, Walk* w, BlockMatch* best,
-                                                int* bestScore) {
-    const uint8_t* source = t.source;
+// the node (the path visits nodes newest first); with `record`, notes it in
+// the finger (a path too long to keep drops the finger, and the next walk
+// starts from the root). `far`: the walk is FarFromEnd.
+template <bool search, bool record, bool far>
+__attribute__((always_inline)) inline bool Step(const Tree& t, Walk& w, Path& path, Best& best) {
     const uint32_t ring = t.ring;
-    const uint32_t mask = t.mask;
-    uint32_t* children = t.children;
-    uint32_t i = w->i;
-    uint32_t d = w->self - w->link;
+    uint32_t d = w.self - w.link;
     // Empty, or left the ring. Without a search the oldest position of the
     // ring (d == ring) ends the walk at once too: i takes its node.
     if (search ? d > ring : d >= ring) {
-        Close(w, 0, 0);
+        *w.lo = 0;
+        *w.hi = 0;
         return false;
     }
-    uint32_t j = i - d;
-    uint32_t* pair = &children[2 * (j & mask)];
+    const uint32_t mask = t.mask;
+    uint32_t* const children = t.children;
+    uint32_t* pair = NodeOf(children, w.link, mask);
+    uint32_t smaller = pair[0];
+    uint32_t greater = pair[1];
     // The walk goes on to one of j's two children: fetch both while j is
-    // compared. A link is its position + ringSize + 1, so its node is
-    // (link - 1) mod ringSize; an empty or stale link still names a node of
-    // the work area.
-    __builtin_prefetch(&children[2 * ((pair[0] - 1) & mask)]);
-    __builtin_prefetch(&children[2 * ((pair[1] - 1) & mask)]);
-    uint32_t known = w->length[0] < w->length[1] ? w->length[0] : w->length[1];
-    // And the bytes each child will be compared at, from `known` on: on a
-    // loaded machine these, not the instructions, set the pace. An empty link
-    // gives an address before the source; a prefetch never faults, and the
-    // address is formed as a number, not as a pointer outside the source.
-    for (int s = 0; s < 2; s++) {
-        intptr_t at = static_cast<intptr_t>(pair[s]) - static_cast<intptr_t>(ring) - 1 + known;
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<intptr_t>(source) + at));
-    }
-    // j orders before i (side 0) when its first differing byte is smaller;
-    // when i's bytes end first (length == cap), i orders before j. The way is
-    // as good as random, so it is chosen without a branch where possible.
+    // compared.
+    __builtin_prefetch(NodeOf(children, smaller, mask));
+    __builtin_prefetch(NodeOf(children, greater, mask));
+    const uint8_t* here = BytesOf(t, w.self);
+    const uint8_t* there = BytesOf(t, w.link);
+    uint32_t known = w.lenLo < w.lenHi ? w.lenLo : w.lenHi;
+    const uint32_t cap = far ? MaxMatch : (t.n - (w.self - ring - 1) < MaxMatch ? t.n - (w.self - ring - 1) : MaxMatch);
+    // j orders before i when its first differing byte is smaller; when i's
+    // bytes end first (length == cap), i orders before j.
     uint32_t length;
-    int side;
-    const uint8_t* here = source + i;
+    bool before;
     uint64_t mine = 0, theirs = 0;
-    if (w->cap - known >= 8) {
+    if (far || cap - known >= 8) {
         mine = Load64(here + known);
-        theirs = Load64(here - d + known);
+        theirs = Load64(there + known);
     }
-    if (mine != theirs) {
+    if (__builtin_expect(mine != theirs, 1)) {
         // Most comparisons end within eight bytes: too short for the memo.
         length = known + static_cast<uint32_t>(__builtin_ctzll(mine ^ theirs) >> 3);
         // Read as big-endian numbers, the words order as their first
         // differing bytes do.
-        side = __builtin_bswap64(theirs) < __builtin_bswap64(mine) ? 0 : 1;
+        before = __builtin_bswap64(theirs) < __builtin_bswap64(mine);
+        // Far from the end the word may reach past the cap.
+        if (far && __builtin_expect(length >= MaxMatch, 0)) length = MaxMatch;
     } else {
-        length = MatchLength(f, i, d, known, w->cap);
-        side = length < w->cap && source[j + length] < source[i + length] ? 0 : 1;
+        uint32_t i = w.self - ring - 1;
+        length = MatchLength(t.f, i, d, known, cap);
+        before = length < cap && there[length] < here[length];
     }
     if (search && length >= 4) {
         int score = Score(length, d);
-        if (score > *bestScore) {
-            *bestScore = score;
-            *best = {length, d};
-        }
+        if (score > best.score) best = {{length, d}, score};
     }
     if (search && d == ring) {
         // The oldest position of the ring: i takes its node, so it leaves the
         // tree now, after its search. Everything below it is older still.
-        Close(w, 0, 0);
+        *w.lo = 0;
+        *w.hi = 0;
         return false;
     }
     if (length == MaxMatch) {
         // j orders like i over all 8195 bytes: i takes its place.
-        Close(w, pair[0], pair[1]);
+        *w.lo = smaller;
+        *w.hi = greater;
         return false;
     }
-    Hang(w, side, pair, length);
-    if (record) Record(f->finger, side, j, length);
+    // The way is as good as random: taken without a branch, which would be
+    // mispredicted half the time.
+    // (The compiler would branch on ternaries here: masks instead.)
+    const uintptr_t wide = uintptr_t(0) - uintptr_t(before);  // all ones when j orders before i
+    const uint32_t narrow = static_cast<uint32_t>(wide);
+    const uintptr_t lo = reinterpret_cast<uintptr_t>(w.lo);
+    const uintptr_t hi = reinterpret_cast<uintptr_t>(w.hi);
+    const uintptr_t next = reinterpret_cast<uintptr_t>(pair + (before ? 1 : 0));
+    *reinterpret_cast<uint32_t*>(hi ^ ((lo ^ hi) & wide)) = w.link;
+    w.link = smaller ^ ((greater ^ smaller) & narrow);
+    w.lo = reinterpret_cast<uint32_t*>(lo ^ ((next ^ lo) & wide));
+    w.hi = reinterpret_cast<uint32_t*>(next ^ ((hi ^ next) & wide));
+    w.lenLo = w.lenLo ^ ((length ^ w.lenLo) & narrow);
+    w.lenHi = length ^ ((w.lenHi ^ length) & narrow);
+    if (record && path.keep) {
+        uint32_t count = before ? path.count0 : path.count1;
+        if (count == FingerCapacity) {
+            path.keep = false;
+        } else {
+            t.f->finger->side[before ? 0 : 1][count] = {w.self - d - ring - 1, length};
+            path.count0 += before ? 1 : 0;
+            path.count1 += before ? 0 : 1;
+        }
+    }
     return true;
 }
 
@@ -264,6 +302,45 @@ inline void StartFinger(WalkFinger* finger, uint32_t position, uint32_t bucket) 
     finger->count[1] = 0;
 }
 
+template <bool search, bool far>
+BlockMatch WalkRecordedAs(BlockMatchFinder* f, Walk w) {
+    const Tree t = TreeOf(f);
+    WalkFinger* finger = f->finger;
+    Path path = {finger->valid, finger->count[0], finger->count[1]};
+    Best best = {{0, 0}, -1};
+    while (Step<search, true, far>(t, w, path, best)) {
+    }
+    finger->valid = path.keep;
+    finger->count[0] = path.count0;
+    finger->count[1] = path.count1;
+    return best.match;
+}
+
+// Walks to the end, noting the path in the finger; with `search`, gives the
+// best match of the nodes passed.
+template <bool search>
+BlockMatch WalkRecorded(BlockMatchFinder* f, Walk w) {
+    return FarFromEnd(TreeOf(f), w.self - f->ringSize - 1) ? WalkRecordedAs<search, true>(f, w)
+                                                             : WalkRecordedAs<search, false>(f, w);
+}
+
+// Two walks in different trees, side by side, so that the memory waits of the
+// two overlap.
+template <bool far>
+void WalkPair(const Tree& t, Walk a, Walk b) {
+    Path none = {false, 0, 0};
+    Best unused = {{0, 0}, -1};
+    bool aGoes = true, bGoes = true;
+    while (aGoes && bGoes) {
+        aGoes = Step<false, false, far>(t, a, none, unused);
+        bGoes = Step<false, false, far>(t, b, none, unused);
+    }
+    while (aGoes && Step<false, false, far>(t, a, none, unused)) {
+    }
+    while (bGoes && Step<false, false, far>(t, b, none, unused)) {
+    }
+}
+
 // Enters position i after the last walk, which entered `last` into the same
 // tree with nothing entered there since: i's walk compares with `last` (the
 // root) and then jumps past the nodes of its side that share fewer bytes with
@@ -271,25 +348,21 @@ inline void StartFinger(WalkFinger* finger, uint32_t position, uint32_t bucket) 
 // it: along one side the walk only rewrites each node's link to the next node
 // of that side, which it already holds.
 void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
-    const Tree t = TreeOf(f);
     WalkFinger* finger = f->finger;
     uint32_t last = finger->position;
-    Walk w;
-    StartWalk(f, &w, i, bucket);
+    Walk w = StartWalk(f, i, bucket);
     uint32_t d = i - last;
-    uint32_t shared = MatchLength(f, i, d, 0, w.cap);
-    if (shared >= w.cap || d >= f->ringSize) {
+    uint32_t cap = f->n - i < MaxMatch ? f->n - i : MaxMatch;
+    uint32_t shared = MatchLength(f, i, d, 0, cap);
+    if (shared >= cap || d >= f->ringSize) {
         // i ties with `last` over all its bytes, or `last` is about to leave
         // the ring: the plain walk.
         StartFinger(finger, i, bucket);
-        BlockMatch unused;
-        int unusedScore = -1;
-        while (Step<false, true>(f, t, &w, &unused, &unusedScore)) {
-        }
+        WalkRecorded<false>(f, w);
         return;
     }
     const uint32_t mask = f->ringSize - 1;
-    uint32_t* lastPair = &f->children[2 * (last & mask)];
+    uint32_t* lastPair = NodeOf(f->children, last + 1, mask);
     // i orders after `last` (side 1 of i's walk holds the nodes after i): it
     // walks into last's greater subtree, which is last's after side.
     int toward = f->source[last + shared] < f->source[i + shared] ? 1 : 0;
@@ -306,23 +379,19 @@ void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
     // Every node jumped must still be in the ring, and not the one i takes.
     if (skip > 0 && i - nodes[skip - 1].position >= f->ringSize) skip = 0;
 
-    // The step at `last`, and the jump; the finger becomes i's path.
-    FingerNode opposite[1] = {{last, shared}};
     // The step at `last` hangs it on the side facing away from `toward`; the
-    // jump hangs the last node skipped on the `toward` side.
+    // jump hangs the last node skipped on the `toward` side. The finger
+    // becomes i's path.
     Hang(&w, 1 - toward, lastPair, shared);
     if (skip > 0) {
-        uint32_t* bottom = &f->children[2 * (nodes[skip - 1].position & mask)];
+        uint32_t* bottom = NodeOf(f->children, nodes[skip - 1].position + 1, mask);
         Hang(&w, toward, bottom, nodes[skip - 1].length);
     }
     finger->position = i;
     finger->count[toward] = skip;
-    finger->side[1 - toward][0] = opposite[0];
+    finger->side[1 - toward][0] = {last, shared};
     finger->count[1 - toward] = 1;
-    BlockMatch unused;
-    int unusedScore = -1;
-    while (Step<false, true>(f, t, &w, &unused, &unusedScore)) {
-    }
+    WalkRecorded<false>(f, w);
 }
 
 // Enters positions from p on at once while each repeats the newest position
@@ -348,8 +417,8 @@ uint32_t EnterRepeats(BlockMatchFinder* f, uint32_t p, uint32_t to, uint32_t buc
     uint32_t q = p;
     for (;;) {
         uint32_t self = q + ring + 1;
-        uint32_t* mine = &children[2 * (q & mask)];
-        const uint32_t* theirs = &children[2 * ((q - d) & mask)];
+        uint32_t* mine = NodeOf(children, q + 1, mask);
+        const uint32_t* theirs = NodeOf(children, q - d + 1, mask);
         mine[0] = theirs[0];
         mine[1] = theirs[1];
         roots[bucket] = self;
@@ -420,22 +489,14 @@ void CloseBlockMatchFinder(BlockMatchFinder* f) {
 }
 
 BlockMatch SearchAndEnter(BlockMatchFinder* f, uint32_t i) {
-    const Tree t = TreeOf(f);
-    Walk w;
     uint32_t bucket = BucketOf(f, i);
-    StartWalk(f, &w, i, bucket);
+    Walk w = StartWalk(f, i, bucket);
     StartFinger(f->finger, i, bucket);
-    BlockMatch best = {0, 0};
-    int bestScore = -1;
-    while (Step<true, true>(f, t, &w, &best, &bestScore)) {
-    }
-    return best;
+    return WalkRecorded<true>(f, w);
 }
 
 void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
     const Tree t = TreeOf(f);
-    BlockMatch unused;
-    int unusedScore = -1;
     // The buckets of p, p + 1 and p + 2, each hashed once; the roots of the
     // coming positions are fetched ahead.
     uint32_t bucket[3];
@@ -451,10 +512,10 @@ void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
             for (uint32_t k = 0; k < 3; k++) bucket[k] = p + k < to ? BucketOf(f, p + k) : 0;
             continue;
         }
-        // Two positions in different trees are entered side by side, so that
-        // the memory waits of the two walks overlap; the trees are disjoint,
-        // except that p + 1 takes over the node of p + 1 - ringSize, which p's
-        // walk may still pass when that position shares p's bucket.
+        // Two positions in different trees are entered side by side; the
+        // trees are disjoint, except that p + 1 takes over the node of
+        // p + 1 - ringSize, which p's walk may still pass when that position
+        // shares p's bucket.
         bool pair = p + 1 < to && bucket[1] != bucket[0] &&
                     (p + 1 < t.ring || BucketOf(f, p + 1 - t.ring) != bucket[0]);
         if (!pair) {
@@ -462,28 +523,21 @@ void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
             if (finger->valid && finger->bucket == bucket[0] && f->roots[bucket[0]] == finger->position + t.ring + 1) {
                 EnterAfterFinger(f, p, bucket[0]);
             } else {
-                Walk w;
-                StartWalk(f, &w, p, bucket[0]);
+                Walk w = StartWalk(f, p, bucket[0]);
                 StartFinger(finger, p, bucket[0]);
-                while (Step<false, true>(f, t, &w, &unused, &unusedScore)) {
-                }
+                WalkRecorded<false>(f, w);
             }
             p++;
             bucket[0] = bucket[1];
             bucket[1] = bucket[2];
         } else {
             f->finger->valid = false;
-            Walk a, b;
-            StartWalk(f, &a, p, bucket[0]);
-            StartWalk(f, &b, p + 1, bucket[1]);
-            bool aGoes = true, bGoes = true;
-            while (aGoes && bGoes) {
-                aGoes = Step<false, false>(f, t, &a, &unused, &unusedScore);
-                bGoes = Step<false, false>(f, t, &b, &unused, &unusedScore);
-            }
-            while (aGoes && Step<false, false>(f, t, &a, &unused, &unusedScore)) {
-            }
-            while (bGoes && Step<false, false>(f, t, &b, &unused, &unusedScore)) {
+            Walk a = StartWalk(f, p, bucket[0]);
+            Walk b = StartWalk(f, p + 1, bucket[1]);
+            if (FarFromEnd(t, p + 1)) {
+                WalkPair<true>(t, a, b);
+            } else {
+                WalkPair<false>(t, a, b);
             }
             p += 2;
             bucket[0] = bucket[2];
