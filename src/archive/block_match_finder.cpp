@@ -127,10 +127,10 @@ struct Walk {
     uint32_t self;  // i's own link; a link's distance is self - link
     uint32_t link;  // the next node of the path
     // Where the next node ordered before i hangs (lo) and the next node
-    // ordered after it (hi), and the bytes every node still ahead on that
-    // side shares with i, at least.
-    uint32_t* lo;
-    uint32_t* hi;
+    // ordered after it (hi), as indexes into children, and the bytes every
+    // node still ahead on that side shares with i, at least.
+    uint32_t lo;
+    uint32_t hi;
     uint32_t lenLo;
     uint32_t lenHi;
 };
@@ -165,7 +165,7 @@ inline const uint8_t* BytesOf(const Tree& t, uint32_t link) {
 inline bool FarFromEnd(const Tree& t, uint32_t i) { return t.n - i >= MaxMatch + 8; }
 
 inline Walk StartWalk(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
-    uint32_t* own = NodeOf(f->children, i + 1, f->ringSize - 1);
+    uint32_t own = 2 * ((i + 1) & (f->ringSize - 1));
     Walk w = {i + f->ringSize + 1, f->roots[bucket], own, own + 1, 0, 0};
     f->roots[bucket] = w.self;
     return w;
@@ -173,15 +173,16 @@ inline Walk StartWalk(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
 
 // Hangs node j (its children `pair`) on side `side` of the walk (0: ordered
 // before i), and goes on into j's subtree facing i.
-inline void Hang(Walk* w, int side, uint32_t* pair, uint32_t length) {
+inline void Hang(uint32_t* children, Walk* w, int side, uint32_t* pair, uint32_t length) {
+    uint32_t at = static_cast<uint32_t>(pair - children);
     if (side == 0) {
-        *w->lo = w->link;
-        w->lo = &pair[1];
+        children[w->lo] = w->link;
+        w->lo = at + 1;
         w->link = pair[1];
         w->lenLo = length;
     } else {
-        *w->hi = w->link;
-        w->hi = &pair[0];
+        children[w->hi] = w->link;
+        w->hi = at;
         w->link = pair[0];
         w->lenHi = length;
     }
@@ -211,8 +212,8 @@ __attribute__((always_inline)) inline bool Step(const Tree& t, Walk& w, Path& pa
     // Empty, or left the ring. Without a search the oldest position of the
     // ring (d == ring) ends the walk at once too: i takes its node.
     if (search ? d > ring : d >= ring) {
-        *w.lo = 0;
-        *w.hi = 0;
+        t.children[w.lo] = 0;
+        t.children[w.hi] = 0;
         return false;
     }
     const uint32_t mask = t.mask;
@@ -257,30 +258,46 @@ __attribute__((always_inline)) inline bool Step(const Tree& t, Walk& w, Path& pa
     if (search && d == ring) {
         // The oldest position of the ring: i takes its node, so it leaves the
         // tree now, after its search. Everything below it is older still.
-        *w.lo = 0;
-        *w.hi = 0;
+        children[w.lo] = 0;
+        children[w.hi] = 0;
         return false;
     }
     if (length == MaxMatch) {
         // j orders like i over all 8195 bytes: i takes its place.
-        *w.lo = smaller;
-        *w.hi = greater;
+        children[w.lo] = smaller;
+        children[w.hi] = greater;
         return false;
     }
     // The way is as good as random: taken without a branch, which would be
-    // mispredicted half the time.
-    // (The compiler would branch on ternaries here: masks instead.)
-    const uintptr_t wide = uintptr_t(0) - uintptr_t(before);  // all ones when j orders before i
-    const uint32_t narrow = static_cast<uint32_t>(wide);
-    const uintptr_t lo = reinterpret_cast<uintptr_t>(w.lo);
-    const uintptr_t hi = reinterpret_cast<uintptr_t>(w.hi);
-    const uintptr_t next = reinterpret_cast<uintptr_t>(pair + (before ? 1 : 0));
-    *reinterpret_cast<uint32_t*>(hi ^ ((lo ^ hi) & wide)) = w.link;
-    w.link = smaller ^ ((greater ^ smaller) & narrow);
-    w.lo = reinterpret_cast<uint32_t*>(lo ^ ((next ^ lo) & wide));
-    w.hi = reinterpret_cast<uint32_t*>(next ^ ((hi ^ next) & wide));
-    w.lenLo = w.lenLo ^ ((length ^ w.lenLo) & narrow);
-    w.lenHi = length ^ ((w.lenHi ^ length) & narrow);
+    // mispredicted half the time. The compiler turns these selections into
+    // branches, or into masks that cost twice the instructions, so on x86-64
+    // they are conditional moves written out.
+    uint32_t flag = before;
+    uint32_t next = 2 * (w.link & mask) + flag;
+    uint32_t hung = w.hi;
+    uint32_t link = w.link;
+    w.link = smaller;
+#if defined(__x86_64__)
+    asm("test %[flag], %[flag]\n\t"
+        "cmovnz %[lo], %[hung]\n\t"
+        "cmovnz %[next], %[lo]\n\t"
+        "cmovz %[next], %[hi]\n\t"
+        "cmovnz %[length], %[lenLo]\n\t"
+        "cmovz %[length], %[lenHi]\n\t"
+        "cmovnz %[greater], %[link]"
+        : [hung] "+&r"(hung), [lo] "+&r"(w.lo), [hi] "+&r"(w.hi), [lenLo] "+&r"(w.lenLo), [lenHi] "+&r"(w.lenHi),
+          [link] "+&r"(w.link)
+        : [flag] "r"(flag), [next] "r"(next), [length] "r"(length), [greater] "r"(greater)
+        : "cc");
+#else
+    hung = flag ? w.lo : w.hi;
+    w.lo = flag ? next : w.lo;
+    w.hi = flag ? w.hi : next;
+    w.lenLo = flag ? length : w.lenLo;
+    w.lenHi = flag ? w.lenHi : length;
+    w.link = flag ? greater : smaller;
+#endif
+    children[hung] = link;
     if (record && path.keep) {
         uint32_t count = before ? path.count0 : path.count1;
         if (count == FingerCapacity) {
@@ -382,10 +399,10 @@ void EnterAfterFinger(BlockMatchFinder* f, uint32_t i, uint32_t bucket) {
     // The step at `last` hangs it on the side facing away from `toward`; the
     // jump hangs the last node skipped on the `toward` side. The finger
     // becomes i's path.
-    Hang(&w, 1 - toward, lastPair, shared);
+    Hang(f->children, &w, 1 - toward, lastPair, shared);
     if (skip > 0) {
         uint32_t* bottom = NodeOf(f->children, nodes[skip - 1].position + 1, mask);
-        Hang(&w, toward, bottom, nodes[skip - 1].length);
+        Hang(f->children, &w, toward, bottom, nodes[skip - 1].length);
     }
     finger->position = i;
     finger->count[toward] = skip;
