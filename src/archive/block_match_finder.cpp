@@ -247,8 +247,10 @@ __attribute__((always_inline)) inline bool Step(const Tree& t, Walk& w, Path& pa
         // Far from the end the word may reach past the cap.
         if (far && __builtin_expect(length >= MaxMatch, 0)) length = MaxMatch;
     } else {
+        // The word compared is equal (or, near the end, was not read).
         uint32_t i = w.self - ring - 1;
-        length = MatchLength(t.f, i, d, known, cap);
+        uint32_t equal = far || cap - known >= 8 ? known + 8 : known;
+        length = MatchLength(t.f, i, d, equal < cap ? equal : cap, cap);
         before = length < cap && there[length] < here[length];
     }
     if (search && length >= 4) {
