@@ -46,9 +46,21 @@ int CompressBlock(const void* sourceBytes, uint32_t n, void* destination) {
 
     uint8_t* o = out + CompressedBlockHeaderSize;
     i = 0;
+    // The choice for position i when it was searched beside the one before.
+    BlockMatch ready = {0, 0};
+    bool isReady = false;
     while (i < n) {
         BlockMatch found = {0, 0};
-        if (static_cast<uint64_t>(i) + 4 < n) found = SearchAndEnter(&finder, i);
+        bool nextEntered = false;
+        BlockMatch next = {0, 0};
+        if (isReady) {
+            found = ready;
+            isReady = false;
+        } else if (static_cast<uint64_t>(i) + 5 < n && SearchTwoAndEnter(&finder, i, &found, &next)) {
+            nextEntered = true;
+        } else if (static_cast<uint64_t>(i) + 4 < n) {
+            found = SearchAndEnter(&finder, i);
+        }
         if (found.length > 0) {
             uint32_t w = found.length;
             uint32_t d = found.distance;
@@ -66,13 +78,18 @@ int CompressBlock(const void* sourceBytes, uint32_t n, void* destination) {
             if (static_cast<uint64_t>(i) + w < n) {
                 uint32_t to = i + w;
                 if (to > n - 5) to = n - 5;
-                if (i + 1 < to) EnterPositions(&finder, i + 1, to);
+                uint32_t from = nextEntered ? i + 2 : i + 1;
+                if (from < to) EnterPositions(&finder, from, to);
             }
             i += w;
         } else {
             *o++ = source[i];
             if (source[i] == e) *o++ = e;
             i++;
+            if (nextEntered) {
+                ready = next;
+                isReady = true;
+            }
         }
     }
     CloseBlockMatchFinder(&finder);

@@ -24,7 +24,9 @@
 //
 // What keeps the walks cheap: the memo of repeats (a long repeat is compared
 // once, not once per position inside it), two walks in different trees run
-// side by side (their memory waits overlap), and the finger of the last walk
+// side by side (their memory waits overlap; a search goes beside the next
+// position's, which is entered after a match and searched after a literal
+// either way), and the finger of the last walk
 // (inside a run the trees degenerate into long paths of older run positions,
 // which the next position would otherwise walk again from the top). Inside a
 // run or periodic data, where the memo already knows each position repeats
@@ -360,6 +362,25 @@ void WalkPair(const Tree& t, Walk a, Walk b) {
     }
 }
 
+// Two searches side by side, for positions in different trees.
+template <bool far>
+void SearchPair(const Tree& t, Walk a, Walk b, BlockMatch* first, BlockMatch* second) {
+    Path none = {false, 0, 0};
+    Best x = {{0, 0}, -1};
+    Best y = {{0, 0}, -1};
+    bool aGoes = true, bGoes = true;
+    while (aGoes && bGoes) {
+        aGoes = Step<true, false, far>(t, a, none, x);
+        bGoes = Step<true, false, far>(t, b, none, y);
+    }
+    while (aGoes && Step<true, false, far>(t, a, none, x)) {
+    }
+    while (bGoes && Step<true, false, far>(t, b, none, y)) {
+    }
+    *first = x.match;
+    *second = y.match;
+}
+
 // Enters position i after the last walk, which entered `last` into the same
 // tree with nothing entered there since: i's walk compares with `last` (the
 // root) and then jumps past the nodes of its side that share fewer bytes with
@@ -512,6 +533,24 @@ BlockMatch SearchAndEnter(BlockMatchFinder* f, uint32_t i) {
     Walk w = StartWalk(f, i, bucket);
     StartFinger(f->finger, i, bucket);
     return WalkRecorded<true>(f, w);
+}
+
+bool SearchTwoAndEnter(BlockMatchFinder* f, uint32_t i, BlockMatch* first, BlockMatch* second) {
+    const Tree t = TreeOf(f);
+    uint32_t bucket = BucketOf(f, i);
+    uint32_t following = BucketOf(f, i + 1);
+    // As when entering two positions side by side: different trees, and i's
+    // walk must not pass the node that i + 1 takes over.
+    if (following == bucket || (i + 1 >= t.ring && BucketOf(f, i + 1 - t.ring) == bucket)) return false;
+    f->finger->valid = false;
+    Walk a = StartWalk(f, i, bucket);
+    Walk b = StartWalk(f, i + 1, following);
+    if (FarFromEnd(t, i + 1)) {
+        SearchPair<true>(t, a, b, first, second);
+    } else {
+        SearchPair<false>(t, a, b, first, second);
+    }
+    return true;
 }
 
 void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {

@@ -82,5 +82,13 @@ void CloseBlockMatchFinder(BlockMatchFinder* f);
 // before i must have been entered, in order.
 BlockMatch SearchAndEnter(BlockMatchFinder* f, uint32_t i);
 
+// The matches chosen for positions i and i + 1 (i + 5 < n), both then
+// entered; i + 1's is the one a search after i would choose. The two walks go
+// side by side, so that their memory waits overlap: after a literal the next
+// search is done already, and after a match i + 1 is entered. false, with
+// nothing done, when the two positions cannot walk together (then
+// SearchAndEnter).
+bool SearchTwoAndEnter(BlockMatchFinder* f, uint32_t i, BlockMatch* first, BlockMatch* second);
+
 // Enters the positions from to to - 1 (to + 4 <= n) in order, without a search.
 void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to);
