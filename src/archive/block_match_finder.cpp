@@ -346,39 +346,25 @@ BlockMatch WalkRecorded(BlockMatchFinder* f, Walk w) {
 }
 
 // Two walks in different trees, side by side, so that the memory waits of the
-// two overlap.
-template <bool far>
-void WalkPair(const Tree& t, Walk a, Walk b) {
-    Path none = {false, 0, 0};
-    Best unused = {{0, 0}, -1};
-    bool aGoes = true, bGoes = true;
-    while (aGoes && bGoes) {
-        aGoes = Step<false, false, far>(t, a, none, unused);
-        bGoes = Step<false, false, far>(t, b, none, unused);
-    }
-    while (aGoes && Step<false, false, far>(t, a, none, unused)) {
-    }
-    while (bGoes && Step<false, false, far>(t, b, none, unused)) {
-    }
-}
-
-// Two searches side by side, for positions in different trees.
-template <bool far>
-void SearchPair(const Tree& t, Walk a, Walk b, BlockMatch* first, BlockMatch* second) {
+// two overlap; with `search`, each gives its best match.
+template <bool search, bool far>
+void WalkTwo(const Tree& t, Walk a, Walk b, BlockMatch* first, BlockMatch* second) {
     Path none = {false, 0, 0};
     Best x = {{0, 0}, -1};
     Best y = {{0, 0}, -1};
     bool aGoes = true, bGoes = true;
     while (aGoes && bGoes) {
-        aGoes = Step<true, false, far>(t, a, none, x);
-        bGoes = Step<true, false, far>(t, b, none, y);
+        aGoes = Step<search, false, far>(t, a, none, x);
+        bGoes = Step<search, false, far>(t, b, none, y);
     }
-    while (aGoes && Step<true, false, far>(t, a, none, x)) {
+    while (aGoes && Step<search, false, far>(t, a, none, x)) {
     }
-    while (bGoes && Step<true, false, far>(t, b, none, y)) {
+    while (bGoes && Step<search, false, far>(t, b, none, y)) {
     }
-    *first = x.match;
-    *second = y.match;
+    if (search) {
+        *first = x.match;
+        *second = y.match;
+    }
 }
 
 // Enters position i after the last walk, which entered `last` into the same
@@ -546,9 +532,9 @@ bool SearchTwoAndEnter(BlockMatchFinder* f, uint32_t i, BlockMatch* first, Block
     Walk a = StartWalk(f, i, bucket);
     Walk b = StartWalk(f, i + 1, following);
     if (FarFromEnd(t, i + 1)) {
-        SearchPair<true>(t, a, b, first, second);
+        WalkTwo<true, true>(t, a, b, first, second);
     } else {
-        SearchPair<false>(t, a, b, first, second);
+        WalkTwo<true, false>(t, a, b, first, second);
     }
     return true;
 }
@@ -593,9 +579,9 @@ void EnterPositions(BlockMatchFinder* f, uint32_t from, uint32_t to) {
             Walk a = StartWalk(f, p, bucket[0]);
             Walk b = StartWalk(f, p + 1, bucket[1]);
             if (FarFromEnd(t, p + 1)) {
-                WalkPair<true>(t, a, b);
+                WalkTwo<false, true>(t, a, b, nullptr, nullptr);
             } else {
-                WalkPair<false>(t, a, b);
+                WalkTwo<false, false>(t, a, b, nullptr, nullptr);
             }
             p += 2;
             bucket[0] = bucket[2];
