@@ -1,5 +1,6 @@
 #include "archive/archive_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "archive/archive_key.h"
@@ -13,12 +14,13 @@ void FinishPending(ArchiveFileState* file) {
     while (file->deferred && file->pendingKind != 0 && CompleteArchiveRead(file) == 0) PlatformCalls.sleep(1);
 }
 
-// Releases what a failed open took.
-int FailOpen(ArchiveFileState* file) {
+// Releases what a failed open took, and leaves why in errno.
+int FailOpen(ArchiveFileState* file, int error) {
     KitFree(file->unpacked);
     KitFree(file->packedBlock);
     if (file->osFile) KitFileClose(file->osFile);
     std::memset(file, 0, sizeof *file);
+    errno = error;
     return -1;
 }
 
@@ -28,11 +30,12 @@ int OpenFileInArchive(ArchiveFileState* file, ArchiveRecord* archive, const char
     std::memset(file, 0, sizeof *file);
     WaitForArchivePreload(archive);
     const uint8_t* found = FindArchiveFile(archive, innerPath);
-    if (!found) return -1;
+    if (!found) return FailOpen(file, ENOENT);
     ArchiveFileRecord record;
     DecodeArchiveFileRecord(found, archive->header.version, &record);
     ArchiveFileSpan span;
-    if (LocateArchiveFileSpan(archive, &record, &span) != 0) return -1;
+    // A file the archive names but cannot deliver is damaged (EILSEQ).
+    if (LocateArchiveFileSpan(archive, &record, &span) != 0) return FailOpen(file, EILSEQ);
     file->osFile = KitFileOpen(archive->path, 0, 1, 0);
     if (!file->osFile) return -1;
     file->archive = archive;
@@ -44,23 +47,25 @@ int OpenFileInArchive(ArchiveFileState* file, ArchiveRecord* archive, const char
 
     // At least one byte, so that an empty file is not taken for no memory.
     file->unpacked = static_cast<uint8_t*>(KitAlloc(span.originalSize ? span.originalSize : 1));
-    if (!file->unpacked) return FailOpen(file);
+    if (!file->unpacked) return FailOpen(file, ENOMEM);
     if (archive->inMemory == 1) {
-        if (DecodeArchiveFileBlock(&span, archive->image + span.start, file->unpacked) != 0) return FailOpen(file);
+        if (DecodeArchiveFileBlock(&span, archive->image + span.start, file->unpacked) != 0) {
+            return FailOpen(file, EILSEQ);
+        }
         return 0;
     }
     file->packedBlock = static_cast<uint8_t*>(KitAlloc(span.storedLength));
-    if (!file->packedBlock) return FailOpen(file);
+    if (!file->packedBlock) return FailOpen(file, ENOMEM);
     file->pendingOffset = span.start;
-    if (KitFileSeek(file->osFile, static_cast<int64_t>(span.start), 0) != 0) return FailOpen(file);
+    if (KitFileSeek(file->osFile, static_cast<int64_t>(span.start), 0) != 0) return FailOpen(file, EILSEQ);
     if (file->deferred) {
-        if (KitFileRead(file->packedBlock, span.storedLength, 1, file->osFile) != 1) return FailOpen(file);
+        if (KitFileRead(file->packedBlock, span.storedLength, 1, file->osFile) != 1) return FailOpen(file, EILSEQ);
         file->pendingKind = 1;
         return 0;
     }
     if (ReadAndUnscramble(file->packedBlock, span.storedLength, file->osFile, archive->keyBytes) != 0 ||
         DecodeArchiveFileBlock(&span, file->packedBlock, file->unpacked) != 0) {
-        return FailOpen(file);
+        return FailOpen(file, EILSEQ);
     }
     KitFree(file->packedBlock);
     file->packedBlock = nullptr;

@@ -1,5 +1,6 @@
 #include "archive/archive_slots.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "archive/archive_find.h"
@@ -33,17 +34,21 @@ OpenFileEntry* EntryOf(int handle) {
 }
 
 // Opens the file inside archive index at the inner path (converted to the
-// archive's code page). 0, or -1 with the lookup's reference given back.
+// archive's code page). 0, or -1 with the lookup's reference given back and
+// why in errno (a name the code page cannot hold names no file of it).
 int OpenInArchive(OpenFileEntry* entry, int index, const char* inner, int asyncFlag) {
     entry->inArchive = 1;
     entry->archiveIndex = index;
     ArchiveRecord* archive = &OpenArchiveTable[index]->record;
     char converted[FullPathSize];
+    errno = ENOENT;
     if (ConvertPathForArchive(archive, inner, converted, sizeof converted) == 0 &&
         OpenFileInArchive(&entry->fileState, archive, converted, asyncFlag) == 0) {
         return 0;
     }
+    const int why = errno;
     ReleaseArchiveReference(index);
+    errno = why;
     return -1;
 }
 
@@ -77,6 +82,7 @@ int ArchiveLayerOpen(const char* path, int cacheFlag, int ignored, int asyncFlag
     if (OpenFileCount >= OpenFileLimit) {
         LeaveArchiveLayerLock();
         KitWriteLog(TooManyFilesLog);
+        errno = EMFILE;
         return 0;
     }
     // Fewer than OpenFileLimit entries are taken (the count, kept under the
@@ -87,14 +93,18 @@ int ArchiveLayerOpen(const char* path, int cacheFlag, int ignored, int asyncFlag
     if (!entry) {
         LeaveArchiveLayerLock();
         KitWriteLog(NoEntryMemoryLog);
+        errno = ENOMEM;
         return 0;
     }
     std::memset(entry, 0, sizeof *entry);
     OpenFileTable[slot] = entry;
     if (OpenSource(entry, path, cacheFlag, asyncFlag) != 0) {
+        // The caller learns why from errno, as from a plain open.
+        const int why = errno;
         KitFree(entry);
         OpenFileTable[slot] = nullptr;
         LeaveArchiveLayerLock();
+        errno = why;
         return 0;
     }
     OpenFileCount++;

@@ -14,7 +14,7 @@
 uint32_t* KitLoadIconPixels(int resourceId, int* width, int* height) {
     if (resourceId != 1000) return nullptr;
     int64_t size = 0;
-    uint8_t* file = KitReadWholeFileWith(KitPlainFileFunctions, "data/image/icon.png", 16ll << 20, &size);
+    uint8_t* file = KitReadWholeFileWith(KitPlainFileFunctions, "data/image/icon.png", 16ll << 20, &size, nullptr);
     if (file == nullptr) return nullptr;
     uint32_t* pixels = kitdraw::DecodePng(file, static_cast<size_t>(size), width, height);
     std::free(file);

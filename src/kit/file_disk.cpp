@@ -126,10 +126,15 @@ KitFileRecord* KitFileOpen(const char* path, int cacheFlag, int unused, int asyn
     (void)asyncFlag;
     char mapped[PATH_MAX];
     int found = 0;
-    if (!path || PlatformMapPathFound(path, mapped, sizeof mapped, &found) != 0) return nullptr;
-    // During a loading pass the walk just found that the name is not there
-    // (each archive candidate of a path that has none is such a name).
-    if (!found && PlatformLoadingPass() != 0) return nullptr;
+    // A failed open leaves why in errno, as open does, so that a loader can
+    // tell a missing file from one it may not read. During a loading pass the
+    // walk has just found that a name is not there (each archive candidate of
+    // a path that has none is such a name).
+    if (!path || PlatformMapPathFound(path, mapped, sizeof mapped, &found) != 0 ||
+        (!found && PlatformLoadingPass() != 0)) {
+        errno = ENOENT;
+        return nullptr;
+    }
     int fd;
     do {
         fd = open(mapped, O_RDONLY | O_CLOEXEC);
@@ -139,11 +144,13 @@ KitFileRecord* KitFileOpen(const char* path, int cacheFlag, int unused, int asyn
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
+        errno = EISDIR;
         return nullptr;
     }
     KitFileRecord* file = static_cast<KitFileRecord*>(std::malloc(sizeof(KitFileRecord)));
     if (!file) {
         close(fd);
+        errno = ENOMEM;
         return nullptr;
     }
     file->fd = fd;

@@ -4,6 +4,8 @@
 // handle slots give -1 for a handle that names no open file.
 #include <pthread.h>
 
+#include <cerrno>
+
 #include "kit/kit_files.h"
 #include "platform/platform.h"
 
@@ -33,6 +35,7 @@ int PlainOpen(const char* path, int cacheFlag, int unused, int asyncFlag) {
     }
     pthread_mutex_unlock(&PlainFilesMutex);
     KitFileClose(file);
+    errno = EMFILE;
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "kit/image_png.h"
 #include "kit/file_whole.h"
 #include "kit/kit.h"
+#include "kit/load_report.h"
 
 namespace kitdraw {
 
@@ -151,17 +152,20 @@ int TakeHandle(int picture, int x, int y, int width, int height) {
     return -1;
 }
 
-// Loads a picture file into a free picture slot; -1 on any failure.
-int LoadPicture(const char* path) {
+// Loads a picture file into a free picture slot; -1 on any failure, with why
+// in *why.
+int LoadPicture(const char* path, const char** why) {
     PrepareTable();
     int slot = FreePictureSlot();
+    *why = "too many images";
     if (slot < 0) return -1;
     int64_t size = 0;
-    uint8_t* data = KitReadWholeFile(path, MaxPictureFileBytes, &size);
+    uint8_t* data = KitReadWholeFile(path, MaxPictureFileBytes, &size, why);
     if (!data) return -1;
     int width = 0, height = 0;
     uint32_t* pixels = DecodePng(data, size_t(size), &width, &height, &RegionStore);
     std::free(data);
+    *why = "damaged";
     if (!pixels) return -1;
     Pictures[slot] = Picture{pixels, width, height};
     return slot;
@@ -218,9 +222,12 @@ using namespace kitdraw;
 // The flag is not used: the picture is read and decoded at once.
 int LoadImageFile(const char* path, int /*flag*/) {
     PrepareTable();
-    if (!HandlesFree(1)) return -1;
-    int picture = LoadPicture(path);
-    if (picture < 0) return -1;
+    const char* why = "too many images";
+    int picture = HandlesFree(1) ? LoadPicture(path, &why) : -1;
+    if (picture < 0) {
+        KitReportLoadFailure(path, why);
+        return -1;
+    }
     const Picture& p = Pictures[picture];
     return TakeHandle(picture, 0, 0, p.width, p.height);
 }
@@ -233,15 +240,18 @@ int LoadDividedImage(const char* path, int total, int xnum, int ynum, int cellWi
     if (!handles || total < 1) return -1;
     for (int i = 0; i < total; i++) handles[i] = -1;
     PrepareTable();
-    if (xnum < 1 || ynum < 1 || cellWidth < 1 || cellHeight < 1) return -1;
-    if (int64_t(total) > int64_t(xnum) * ynum || !HandlesFree(total)) return -1;
-    if (int64_t(xnum) * cellWidth > MaxImageSide || int64_t(ynum) * cellHeight > MaxImageSide)
-        return -1;
-    int picture = LoadPicture(path);
-    if (picture < 0) return -1;
-    const Picture& p = Pictures[picture];
-    if (xnum * cellWidth > p.width || ynum * cellHeight > p.height) {
+    const bool layoutFits = xnum >= 1 && ynum >= 1 && cellWidth >= 1 && cellHeight >= 1 &&
+                            int64_t(total) <= int64_t(xnum) * ynum &&
+                            int64_t(xnum) * cellWidth <= MaxImageSide && int64_t(ynum) * cellHeight <= MaxImageSide;
+    const char* why = layoutFits ? "too many images" : "no such cell layout";
+    int picture = layoutFits && HandlesFree(total) ? LoadPicture(path, &why) : -1;
+    if (picture >= 0 && (xnum * cellWidth > Pictures[picture].width || ynum * cellHeight > Pictures[picture].height)) {
         DropPicture(picture);
+        picture = -1;
+        why = "smaller than its cells";
+    }
+    if (picture < 0) {
+        KitReportLoadFailure(path, why);
         return -1;
     }
     for (int i = 0; i < total; i++) {

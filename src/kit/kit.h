@@ -66,6 +66,10 @@ int DrawPieGauge(int cx, int cy, double percent, int handle);
 int DrawLineSegment(int x1, int y1, int x2, int y2, unsigned int color, int thickness);
 int DrawRectangle(int x1, int y1, int x2, int y2, unsigned int color, int fill);
 
+// While on, each image, sound or script file that a loader below cannot load
+// is named on stderr with why (not found, damaged, ...). Off at start.
+int EnableLoadFailureReport(int enable);
+
 // Images: PNG through the file slots. -1 on failure.
 int LoadImageFile(const char* path, int flag);
 // Cuts the picture into cells (left to right, then top to bottom) and writes one

@@ -14,7 +14,7 @@
 struct KitFileRecord;  // opaque: position, size, end flag
 
 // Opens an existing file for reading (path in Windows form or relative, mapped
-// by the platform layer). Null on failure. Positioned at 0.
+// by the platform layer). Null on failure, with why in errno. Positioned at 0.
 KitFileRecord* KitFileOpen(const char* path, int cacheFlag, int unused, int asyncFlag);
 int KitFileClose(KitFileRecord* file);
 int64_t KitFileTell(KitFileRecord* file);
@@ -80,7 +80,9 @@ void KitWriteLog(const char* text);  // nothing while the log is switched off
 // reader puts its own in place.
 
 struct FileFunctions {
-    int (*open)(const char* path, int cacheFlag, int unused, int asyncFlag);  // 0 on failure
+    // 0 on failure, with why in errno: ENOENT no such file, EILSEQ a file an
+    // archive holds but cannot deliver, else the system's reason.
+    int (*open)(const char* path, int cacheFlag, int unused, int asyncFlag);
     int (*close)(int handle);
     int64_t (*tell)(int handle);
     int (*seek)(int handle, int64_t offset, int origin);

@@ -6,8 +6,11 @@
 // end of the file comes straight after its last CR LF.
 #include <pthread.h>
 
+#include <cerrno>
+
 #include "kit/kit.h"
 #include "kit/kit_files.h"
+#include "kit/load_report.h"
 #include "platform/platform.h"
 
 namespace {
@@ -48,8 +51,12 @@ int WholeCharacterLength(const char* text, int length) {
 
 int FileRead_openPath(const char* path, int async) {
     if (!path) return 0;
+    errno = 0;
     int slot = FileFunctionTable.open(path, 0, 1, async ? 1 : 0);
-    if (slot == 0) return 0;
+    if (slot == 0) {
+        KitReportLoadFailure(path, KitOpenFailureReason(errno));
+        return 0;
+    }
     pthread_mutex_lock(&LineReadersMutex);
     for (int i = 0; i < LineReaderLimit; ++i) {
         if (SlotHandles[i] == 0) {
@@ -60,6 +67,7 @@ int FileRead_openPath(const char* path, int async) {
     }
     pthread_mutex_unlock(&LineReadersMutex);
     FileFunctionTable.close(slot);
+    KitReportLoadFailure(path, "too many open files");
     return 0;
 }
 

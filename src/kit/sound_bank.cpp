@@ -14,6 +14,7 @@
 #include "kit/kit.h"
 #include "kit/kit_files.h"
 #include "kit/kit_headless.h"
+#include "kit/load_report.h"
 #include "kit/sound_decode.h"
 #include "kit/sound_stream.h"
 
@@ -72,12 +73,13 @@ void PlayOn(Voice& v, int64_t frames, int64_t length) {
         v.position = length;
     }
 }
-}  // namespace
 
-int LoadSoundFile(const char* path, int bufferCount, int) {
+// LoadSoundFile's work: the handle, or -1 with why in *why.
+int LoadSound(const char* path, int bufferCount, const char** why) {
     int64_t size = 0;
-    uint8_t* data = KitReadWholeFile(path, MaxSoundFileBytes, &size);
+    uint8_t* data = KitReadWholeFile(path, MaxSoundFileBytes, &size, why);
     if (data == nullptr) return -1;
+    *why = "damaged";
     SoundSlot loaded = {};
     if (bufferCount < 1 || bufferCount > KitMaxSoundBuffers) bufferCount = KitMaxSoundBuffers;
     if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) {
@@ -94,6 +96,7 @@ int LoadSoundFile(const char* path, int bufferCount, int) {
             loaded.voices[b].stream = KitOggStreamOpenAnother(loaded.voices[0].stream);
             if (loaded.voices[b].stream == nullptr) {
                 ReleaseSlot(loaded);
+                *why = "no memory";
                 return -1;
             }
         }
@@ -115,7 +118,16 @@ int LoadSoundFile(const char* path, int bufferCount, int) {
         return handle;
     }
     ReleaseSlot(loaded);
+    *why = "too many sounds";
     return -1;
+}
+}  // namespace
+
+int LoadSoundFile(const char* path, int bufferCount, int) {
+    const char* why = nullptr;
+    int handle = LoadSound(path, bufferCount, &why);
+    if (handle < 0) KitReportLoadFailure(path, why);
+    return handle;
 }
 
 int StartSound(int handle, int playType, int fromStart) {

@@ -21,8 +21,12 @@ int SceneElapsed = -1;
 // goes first because the first open may already need an archive. The files do
 // not change during the pass, so the platform keeps what it found out about
 // them (the folders on their way, read-ahead windows) until the pass ends.
+// A file that cannot be loaded does not stop the game, which runs on without
+// it; the kit names each such file on stderr, so that a game started without
+// its data says why its window stays dark.
 void RunLoadingScene() {
     PlatformBeginLoadingPass();
+    EnableLoadFailureReport(1);
     SetArchiveKey();
     LoadTutorialScript();
     LoadDemos();
@@ -34,6 +38,7 @@ void RunLoadingScene() {
     LoadPlayImages();
     LoadResultImages();
     LoadRankingImage();
+    EnableLoadFailureReport(0);
     PlatformEndLoadingPass();
     // Text and dates are made ready here, so that no later frame allocates.
     KitPrepareForFrames();

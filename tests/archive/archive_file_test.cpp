@@ -4,6 +4,8 @@
 // blocks failing the open.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -253,10 +255,13 @@ TEST(ArchiveFile, DamagedRecordsAndBlocksFailTheOpen) {
             Make(&f, v, kind, EditRecord(v, c.file, c.change));
             ArchiveFileState file;
             EXPECT_EQ(OpenFileInArchive(&file, &f.record, c.file, 0), -1) << c.what;
+            EXPECT_EQ(errno, EILSEQ) << c.what;  // damaged, not missing
             EXPECT_EQ(file.osFile, nullptr);
             EXPECT_EQ(file.unpacked, nullptr);
             EXPECT_EQ(OpenFileInArchive(&file, &f.record, "empty.bin", 0), 0) << c.what;
             ArchiveFileClose(&file);
+            EXPECT_EQ(OpenFileInArchive(&file, &f.record, "nowhere.bin", 0), -1);
+            EXPECT_EQ(errno, ENOENT);
         }
     }
     // A damaged stream: the open fails; deferred, the file reads as empty.
@@ -272,6 +277,7 @@ TEST(ArchiveFile, DamagedRecordsAndBlocksFailTheOpen) {
     });
     ArchiveFileState file;
     EXPECT_EQ(OpenFileInArchive(&file, &f.record, "dir\\long.txt", 0), -1);
+    EXPECT_EQ(errno, EILSEQ);
     ASSERT_EQ(OpenFileInArchive(&file, &f.record, "dir\\long.txt", 1), 0);
     uint8_t b[8];
     EXPECT_EQ(ArchiveFileRead(&file, b, 8), 0u);

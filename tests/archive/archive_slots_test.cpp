@@ -283,6 +283,26 @@ TEST_F(SlotsTest, InstalledIntoTheKit) {
     char cwd[256];
     EXPECT_EQ(ArchiveLayerGetDir(cwd), 0);
     EXPECT_EQ(cwd[1], ':');
+
+    // A loader's report tells a file the archive lacks from one it holds
+    // damaged: the open slot leaves why in errno.
+    ArchiveWriterOptions options;
+    options.keyText = "slot key";
+    std::vector<uint8_t> image;
+    ArchiveLayout layout;
+    ASSERT_EQ(BuildArchiveImage({{"script.txt", Packed, 0}}, options, &image, &layout), 0);
+    image[layout.dataAreaOffset + 12] ^= 0xFF;  // inside the packed block's stream
+    ScrambleArchiveImage(&image, options);
+    ASSERT_EQ(WriteBytesToFile(dir.File("broken.arc"), image), 0);
+    EnableLoadFailureReport(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(FileRead_openPath(In("missing.txt").c_str(), 0), 0);
+    EXPECT_EQ(FileRead_openPath(dir.File("broken/script.txt").c_str(), 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cannot load " + In("missing.txt") + ": not found\ncannot load " + dir.File("broken/script.txt") +
+                  ": damaged\n");
+    EnableLoadFailureReport(0);
+    EXPECT_EQ(OpenFileCount, 0);
     FileFunctionTable = saved;
     KitSetFileLayerCalls(nullptr, nullptr);
 }

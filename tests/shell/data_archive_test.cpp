@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -50,6 +51,7 @@ struct Loaded {
     bool allSounds = true;
     int filesLeftOpen = -1;
     std::string bonusTexts;  // the six bonus pages, as the line reader read them
+    std::string errors;      // what the game wrote to stderr
 };
 
 // Runs the game as if its executable lay in folder, until the title stands.
@@ -70,6 +72,7 @@ Loaded RunFrom(const std::string& folder) {
     LeaveArchiveLayerLock();
     CachedPrefixLength = 0;
     int clock = 0;
+    testing::internal::CaptureStderr();
     RunGameHeadless(
         [&](int frame) {
             KitHeadlessSetMilliseconds(clock);
@@ -86,6 +89,7 @@ Loaded RunFrom(const std::string& folder) {
             }
         },
         151);
+    out.errors = testing::internal::GetCapturedStderr();
     PlatformCalls = savedCalls;
     if (chdir(saved) != 0) out.title.clear();
     return out;
@@ -100,6 +104,7 @@ TEST(DataArchive, GamePlaysFromDataArcAsFromLooseFiles) {
     Loaded fromLoose = RunFrom(loose.path);
     ASSERT_EQ(fromLoose.title.size(), 640u * 480u);
     ASSERT_TRUE(fromLoose.allImages && fromLoose.allSounds);
+    EXPECT_EQ(fromLoose.errors, "");
 
     GameFolder packed;
     fs::copy_file(built, packed.path + "/data.arc");
@@ -107,6 +112,7 @@ TEST(DataArchive, GamePlaysFromDataArcAsFromLooseFiles) {
     Loaded fromArchive = RunFrom(packed.path);
     EXPECT_TRUE(fromArchive.allImages);
     EXPECT_TRUE(fromArchive.allSounds);
+    EXPECT_EQ(fromArchive.errors, "");
     EXPECT_EQ(fromArchive.filesLeftOpen, 0);
     EXPECT_TRUE(fromArchive.title == fromLoose.title) << "the title frame differs";
     // The scripts: the bonus pages read line by line from the archive.
@@ -120,6 +126,20 @@ TEST(DataArchive, GamePlaysFromDataArcAsFromLooseFiles) {
     Loaded fromNothing = RunFrom(empty.path);
     EXPECT_FALSE(fromNothing.allImages);
     EXPECT_FALSE(fromNothing.title == fromLoose.title);
+    // ... and stderr names every file the loading missed, once: each of data/
+    // but the window's icon, which is no game data.
+    std::vector<std::string> named, expected;
+    for (size_t at = 0, end; (end = fromNothing.errors.find('\n', at)) != std::string::npos; at = end + 1)
+        named.push_back(fromNothing.errors.substr(at, end - at));
+    const std::string data = std::string(VANTREL_SOURCE_DIR) + "/data";
+    for (const auto& file : fs::recursive_directory_iterator(data)) {
+        std::string path = "data/" + fs::relative(file.path(), data).string();
+        if (file.is_regular_file() && path != "data/image/icon.png")
+            expected.push_back("cannot load " + path + ": not found");
+    }
+    std::sort(named.begin(), named.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(named, expected);
 }
 
 }  // namespace

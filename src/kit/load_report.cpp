@@ -1,0 +1,54 @@
+#include "kit/load_report.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "kit/kit.h"
+
+namespace {
+int ReportOn = 0;
+
+// Files already named since the report was switched on: a picture that two
+// loaders share is named once. Kept as hashes in a fixed table; a full table
+// names the rest again rather than miss one.
+constexpr int NamedLimit = 256;
+uint64_t Named[NamedLimit];
+int NamedCount = 0;
+
+uint64_t PathHash(const char* path) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char* p = path; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+    return h;
+}
+
+// Whether the path was named already; remembers it if not.
+bool NamedBefore(const char* path) {
+    const uint64_t h = PathHash(path);
+    for (int i = 0; i < NamedCount; ++i)
+        if (Named[i] == h) return true;
+    if (NamedCount < NamedLimit) Named[NamedCount++] = h;
+    return false;
+}
+}  // namespace
+
+int EnableLoadFailureReport(int enable) {
+    ReportOn = enable != 0;
+    NamedCount = 0;
+    return 0;
+}
+
+const char* KitOpenFailureReason(int error) {
+    if (error == ENOENT || error == ENOTDIR || error == 0) return "not found";
+    if (error == EILSEQ) return "damaged";
+    return std::strerror(error);
+}
+
+void KitReportLoadFailure(const char* path, const char* why) {
+    if (!ReportOn) return;
+    if (!path) path = "(no path)";
+    if (NamedBefore(path)) return;
+    std::fprintf(stderr, "cannot load %s: %s\n", path, why ? why : "failed");
+    std::fflush(stderr);
+}
