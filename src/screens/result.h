@@ -37,5 +37,6 @@ void DrawResult();
 // higher score, so a tie goes above the equal rows; ResultNotPlaced when all
 // ten are higher.
 int PlaceResultScore(int score);
-// Puts the new row into RankingData at ResultRank and saves the ranking.
-void CommitRankingEntry();
+// Puts the new row into RankingData at ResultRank and saves the ranking;
+// false when the save failed (and showed its message).
+bool CommitRankingEntry();

@@ -37,6 +37,11 @@ constexpr int NotPlacedTops[3] = {225, 285, 345};
 
 enum SideButton { PageHiragana = 0, PageSymbols = 3, DeleteButton = 4, ConfirmButton = 5 };
 
+// Set when the frame showed the ranking store's write-failure box: the time
+// the player spent reading it reaches the next frame as its elapsed time, and
+// must not use up the fade-out that has just begun.
+bool SkipNextElapsed = false;
+
 void StartFadeOut(int choice) {
     RequestSoundEffect(SoundButtonPress);
     ResultFade.phase = 2;
@@ -79,7 +84,7 @@ void PressSideButton(int button) {
     } else {
         // The row is final now (its date is the set-up's), so it is written at
         // once: closing the window during the fade-out must not lose it.
-        CommitRankingEntry();
+        SkipNextElapsed = !CommitRankingEntry();
         StartFadeOut(ResultToRanking);
     }
 }
@@ -143,9 +148,14 @@ void InitResult() {
     ResultFade.phase = 1;
     ResultFade.timer = 0;
     CaretTimer = CaretCycle - 1;
+    SkipNextElapsed = false;
 }
 
 void UpdateResult(int elapsed) {
+    if (SkipNextElapsed) {
+        SkipNextElapsed = false;
+        elapsed = 0;
+    }
     if (ResultFade.phase != 0) {
         if (!AdvanceResultFade(elapsed)) {
             return;
@@ -168,10 +178,10 @@ void UpdateResult(int elapsed) {
     }
 }
 
-void CommitRankingEntry() {
+bool CommitRankingEntry() {
     int r = ResultRank;
     if (r < 0 || r >= RankingRowCount) {
-        return;
+        return true;
     }
     for (int k = RankingRowCount - 1; k > r; k--) {
         RankingData.entries[k] = RankingData.entries[k - 1];
@@ -185,5 +195,5 @@ void CommitRankingEntry() {
     entry.minute = static_cast<uint8_t>(ResultDate.minute);
     entry.second = static_cast<uint8_t>(ResultDate.second);
     std::memcpy(entry.name, NameCodes, sizeof entry.name);
-    SaveRanking();
+    return SaveRanking();
 }

@@ -2,6 +2,8 @@
 // typed with mouse clicks, the window closed right after the confirmation,
 // and the way on to the ranking screen and a new game.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <deque>
@@ -99,6 +101,56 @@ TEST_F(ResultGame, ClosingTheWindowRightAfterConfirmingKeepsTheRow) {
     EXPECT_EQ(RankingData.entries[0].score, 8600);
     EXPECT_EQ(std::memcmp(RankingData.entries[0].name, TypedName, sizeof TypedName), 0);
     EXPECT_EQ(RankingData.entries[1].score, 1000);
+}
+
+// The game's clock, which a message box moves on by the time it stays open.
+int BoxClock = 0;
+int BoxesShown = 0;
+
+TEST_F(ResultGame, TheFadeOutRunsItsCourseAfterAWriteFailureBox) {
+    struct Case {
+        bool readOnly;
+        int boxes;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const Case& c : cases) {
+        // The player reads the box for five seconds before clicking OK.
+        PlatformCalls.messageBox = [](void*, const char*, const char*, unsigned int) {
+            BoxClock += 5000;
+            BoxesShown++;
+            return 1;
+        };
+        unlink("ranking.dat");
+        LoadRanking();  // a default ranking.dat, with no box
+        if (c.readOnly) ASSERT_EQ(chmod("ranking.dat", 0444), 0);
+        BoxClock = 0;
+        BoxesShown = 0;
+        Clicker clicker{NameClicks()};
+        int confirmedAt = -1, rankingAt = -1;
+        RunGameHeadless(
+            [&](int frame) {
+                KitHeadlessSetMilliseconds(BoxClock);
+                BoxClock += 17;
+                if (GetScene() == SceneTitle) {
+                    ResultScore = 8600;
+                    SetScene(SceneResultSetup);
+                }
+                if (GetScene() == SceneRankingSetup) {
+                    rankingAt = frame;
+                    KitHeadlessRequestClose();
+                    return;
+                }
+                bool ready = GetScene() == SceneResult && ResultFade.phase == 0;
+                if (clicker.Step(ready) && clicker.queue.empty()) confirmedAt = frame;
+            },
+            3000);
+        chmod("ranking.dat", 0644);
+        ASSERT_GE(confirmedAt, 0);
+        ASSERT_GE(rankingAt, 0);
+        EXPECT_EQ(BoxesShown, c.boxes) << c.readOnly;
+        // The fade-out takes 1000 ms of 17 ms frames after the frame of the
+        // click (and of its box), not the time the box stood open.
+        EXPECT_GE((rankingAt - confirmedAt - 1) * 17, ResultFadeDuration) << c.readOnly;
+    }
 }
 
 TEST_F(ResultGame, ConfirmedNameLeadsToTheRankingAndTheNextGameHasItsHighScore) {
