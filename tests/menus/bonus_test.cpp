@@ -2,6 +2,7 @@
 // the way back to the title, and page files good and bad.
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -68,6 +69,21 @@ protected:
         }
     }
 
+    // Whether the frame's page counter reads "page/6" drawn at the alpha over
+    // the title frame. The frame is left as it was.
+    static bool CounterReads(int page, int alpha) {
+        const std::vector<uint32_t> shown = Region(496, 62, 600, 86);
+        const std::vector<uint32_t> frame(KitFramePixels(), KitFramePixels() + KitScreenWidth * KitScreenHeight);
+        ClearScreen(nullptr);
+        DrawImage(10, 60, BonusTitleFrameImage, 0);
+        SetBlend(1, alpha);
+        DrawFormattedText(500, 65, PackColor(0, 0, 0), "%d/%d", page, BonusPageCount);
+        SetBlend(0, 0);
+        const bool same = Region(496, 62, 600, 86) == shown;
+        std::copy(frame.begin(), frame.end(), KitFramePixels());
+        return same;
+    }
+
     static const MenuInput Previous() { return ClickAt(125, 440); }
     static const MenuInput Back() { return ClickAt(320, 440); }
     static const MenuInput Next() { return ClickAt(515, 440); }
@@ -100,10 +116,12 @@ TEST_F(Bonus, PagesTurnForwardWithTheOldTextOutAndTheNewTextIn) {
     EXPECT_EQ(ButtonShown(PreviousLeft, ButtonTop), 0);
     Frame(250);
     ExpectShows(1, 127);
+    EXPECT_TRUE(CounterReads(1, 127)) << "the counter of the page shown";
     Frame(250);
     ExpectShows(0, 0);  // t = 500: the new page at alpha 0
     Frame(250);
     ExpectShows(2, 127);
+    EXPECT_TRUE(CounterReads(2, 127)) << "the counter changes in the middle of the turn";
     // A second click during the turn is ignored.
     EXPECT_EQ(Frame(100, Next()), Effects{});
     EXPECT_EQ(BonusPageIndex, 1);
@@ -183,7 +201,9 @@ TEST_F(Bonus, HitBoxesReachOnePixelBeyondTheButtons) {
 TEST_F(Bonus, TheTitleButtonFadesOutAndReturnsToTheTitle) {
     InitBonus();
     EXPECT_EQ(Frame(16, Back()), Effects{}) << "no click during the fade-in";
-    Frame(983);
+    Frame(484);
+    EXPECT_EQ(ButtonShown(TitleLeft, ButtonTop, 127), 0) << "half bright, not highlighted";
+    Frame(499);
     EXPECT_EQ(BonusFade.phase, 1);
     Frame(1);
     EXPECT_EQ(BonusFade.phase, 0) << "a timer of exactly 1000 ends the fade";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/game/button_shown.h"
 #include "common/game/frame_effects.h"
 #include "kit/kit.h"
 #include "kit/kit_headless.h"
@@ -55,12 +56,7 @@ protected:
         LoadCommonImages();
         LoadTitleImage();
         LoadBonusPages();
-        for (int cell = 0; cell < 2; cell++) {
-            ClearScreen(nullptr);
-            DrawImage(0, 0, ButtonImages[cell], 0);
-            cellPixel_[cell] = Pixel(6, 20);
-        }
-        ASSERT_NE(cellPixel_[0], cellPixel_[1]);
+        ASSERT_NE(ButtonCellPixel(0), ButtonCellPixel(1));
         Release();
         // Anything but the scene's own number shows when it calls SetScene.
         SetScene(scene_);
@@ -123,17 +119,6 @@ protected:
         return true;
     }
 
-    // What the frame shows at a button's place: its normal cell (0), its
-    // highlighted cell (1) or neither (-1), judged by a pixel at the button's
-    // left middle, where no caption reaches.
-    int ButtonShown(int left, int top) const {
-        uint32_t seen = Pixel(left + 6, top + 20);
-        if (seen == cellPixel_[0]) return 0;
-        if (seen == cellPixel_[1]) return 1;
-        return -1;
-    }
-
     int scene_;
-    uint32_t cellPixel_[2] = {0, 0};
     PlatformFunctions savedPlatform_{};
 };

@@ -26,12 +26,19 @@ protected:
     // Whether the hint line at the bottom reads "TIPS:あと<count>秒で…", the
     // count padded with a blank to two characters.
     bool HintReads(const std::string& count) {
+        return HintLineShows(Cp932("TIPS:あと") + count + Cp932("秒でデモプレイが始まります。"));
+    }
+
+    // Whether the hint's line shows the backdrop alone (at full brightness).
+    bool HintHidden() { return HintLineShows(""); }
+
+    // Whether the line at the bottom shows the backdrop with this text in white.
+    bool HintLineShows(const std::string& text) {
         const int top = 470 - QueryFontSize();
         std::vector<uint32_t> drawn = Region(0, top, KitScreenWidth, 470);
-        std::string text = Cp932("TIPS:あと") + count + Cp932("秒でデモプレイが始まります。");
         ClearScreen(nullptr);
         DrawImage(0, 0, BackImage, 0);
-        DrawTextAt(10, top, text.c_str(), PackColor(255, 255, 255), 0);
+        if (!text.empty()) DrawTextAt(10, top, text.c_str(), PackColor(255, 255, 255), 0);
         return Region(0, top, KitScreenWidth, 470) == drawn;
     }
 };
@@ -75,11 +82,13 @@ TEST_F(Title, TheChosenButtonIsDrawnHighlightedAndTheOthersNot) {
     EnterIdle();
     Idle();
     for (const TitleButtonCase& button : TitleButtonCases) EXPECT_EQ(ButtonShown(button.left, button.top), 0);
+    EXPECT_FALSE(HintHidden());
     // The fade-out's first frame (timer 0) is drawn at full brightness.
     Frame(16, ClickAt(515, 400));  // quit
     for (const TitleButtonCase& button : TitleButtonCases) {
         EXPECT_EQ(ButtonShown(button.left, button.top), button.scene == SceneQuit ? 1 : 0) << button.scene;
     }
+    EXPECT_TRUE(HintHidden()) << "the hint is drawn only while idle";
 }
 
 TEST_F(Title, HitBoxesReachOnePixelBeyondThePictures) {

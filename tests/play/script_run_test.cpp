@@ -135,10 +135,22 @@ TEST_F(ScriptRun, ClickInTheFrameOfItsMoveHitsWhereTheMoveBegan) {
     EXPECT_EQ(TreeRoot->key, 30) << "a right click on the root raises its left child";
 }
 
+TEST_F(ScriptRun, AMoveThatStartsDuringAnotherStartsFromThePointReached) {
+    ThreeBallTutorial({Event(1000, TutorialCursorEvent, 100, 400, 1000), Event(1500, TutorialCursorEvent, 600, 100, 1000)});
+    InitPlay(TutorialGame);
+    SkipFadeIn();
+    RunTo(2000);  // half-way through the second move
+    int x = 0, y = 0;
+    CursorAt(TutorialCursor, &x, &y);
+    const int turnX = Lerp(ScriptCursorRestX, 100, 500, 1000), turnY = Lerp(ScriptCursorRestY, 400, 500, 1000);
+    EXPECT_EQ(x, Lerp(turnX, 600, 500, 1000));
+    EXPECT_EQ(y, Lerp(turnY, 100, 500, 1000));
+}
+
 TEST_F(ScriptRun, TutorialClickWithoutAButtonOrOnNothing) {
     ThreeBallTutorial({Event(6100, TutorialCursorEvent, 320, 30, 0), Event(6200, TutorialClickEvent, 1),
                        Event(6500, TutorialClickEvent, 3), Event(6600, TutorialCursorEvent, 600, 20, 0),
-                       Event(6700, TutorialClickEvent, 2)});
+                       Event(6700, TutorialClickEvent, 2), Event(6800, TutorialClickEvent, 3)});
     InitPlay(TutorialGame);
     SkipFadeIn();
     RunTo(6200);
@@ -156,6 +168,15 @@ TEST_F(ScriptRun, TutorialClickWithoutAButtonOrOnNothing) {
     EXPECT_EQ(TutorialCursor.buttonFrame, 2);
     EXPECT_EQ(TreeRoot, root) << "a click on an empty place rotates nothing";
     EXPECT_EQ(effects.count(SoundRotate), 0u);
+    // Button 3 while the right button shows: the picture stays as it was, for
+    // 200 ms from this click.
+    RunTo(6800);
+    EXPECT_EQ(TutorialCursor.buttonFrame, 2);
+    EXPECT_EQ(TutorialCursor.clickTimer, 0);
+    RunTo(7000);
+    EXPECT_EQ(TutorialCursor.buttonFrame, 2);
+    Frame(1);
+    EXPECT_EQ(TutorialCursor.buttonFrame, 0);
 }
 
 TEST_F(ScriptRun, TutorialOverAfterItsLastEventAndNeverReadsBeyond) {

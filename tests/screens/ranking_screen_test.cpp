@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/game/button_shown.h"
 #include "common/reference_image.h"
 #include "common/sjis.h"
 #include "screens_fixture.h"
@@ -116,6 +117,13 @@ TEST_F(RankingScreen, ButtonsByWhereItWasOpenedFrom) {
         EXPECT_EQ(effects, Pressed);
         EXPECT_EQ(RankingFade.phase, 2);
         EXPECT_EQ(RankingFadeDuration, RankingFadeOutDuration);
+        // The fade-out's first frame, at full brightness: the chosen button lit.
+        if (c.fromResult) {
+            EXPECT_EQ(ButtonShown(140, 435), c.scene == ScenePlaySetupNormal ? 1 : 0);
+            EXPECT_EQ(ButtonShown(350, 435), c.scene == SceneTitleSetup ? 1 : 0);
+        } else {
+            EXPECT_EQ(ButtonShown(245, 435), 1);
+        }
         Frame(998);
         EXPECT_EQ(GetScene(), SceneRanking);
         Frame(1);
@@ -124,6 +132,41 @@ TEST_F(RankingScreen, ButtonsByWhereItWasOpenedFrom) {
         EXPECT_EQ(GetScene(), c.scene);
         EXPECT_EQ(FromResult, c.fromResult) << "the mark is the title's to clear";
     }
+}
+
+// The fade-out dims the whole screen over its 1000 ms, the rows with it,
+// drawn opaque (the rows' own fade belongs to the fade-in).
+TEST_F(RankingScreen, FadeOutDimsTheScreenRowsIncluded) {
+    // What the backdrop's corner and a white rule look like at a brightness.
+    auto dimmed = [](int v, uint32_t* corner, uint32_t* rule) {
+        ClearScreen(nullptr);
+        SetBrightness(v, v, v);
+        DrawImage(0, 0, BackImage, 0);
+        DrawLineSegment(5, 77, 635, 77, PackColor(255, 255, 255), 1);
+        SetBrightness(255, 255, 255);
+        *corner = PixelAt(5, 470);
+        *rule = PixelAt(200, 77);
+    };
+    EnterRanking(true);
+    Click(350, 455);  // タイトルへ
+    ASSERT_EQ(RankingFade.phase, 2);
+    const struct {
+        int step;        // ms added to the fade-out's timer
+        int brightness;  // Lerp(255, 0, timer, 1000)
+    } steps[] = {{250, 191}, {250, 127}, {400, 25}};
+    for (const auto& s : steps) {
+        Frame(s.step);
+        const uint32_t corner = PixelAt(5, 470);
+        std::vector<uint32_t> rules;
+        for (int i = 1; i <= 10; i++) rules.push_back(PixelAt(200, 77 + 35 * (i - 1)));
+        uint32_t wantCorner = 0, wantRule = 0;
+        dimmed(s.brightness, &wantCorner, &wantRule);
+        EXPECT_EQ(corner, wantCorner) << "timer " << RankingFade.timer;
+        EXPECT_EQ(rules, std::vector<uint32_t>(10, wantRule)) << "timer " << RankingFade.timer;
+    }
+    Frame(99);
+    EXPECT_EQ(GetScene(), SceneRanking);
+    for (int i = 0; i < 640 * 480; i++) ASSERT_EQ(KitFramePixels()[i] & 0xFFFFFF, 0u) << "dark at 999 ms";
 }
 
 TEST_F(RankingScreen, ClicksDuringTheFadeInAreIgnored) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/game/button_shown.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -282,6 +283,8 @@ TEST_F(ResultScene, NotPlacedButtons) {
         }
         EXPECT_EQ(effects, Pressed);
         EXPECT_EQ(ResultChoice, c.choice);
+        // The fade-out's first frame, at full brightness: the chosen button lit.
+        for (int k = 0; k < 3; k++) EXPECT_EQ(ButtonShown(245, 225 + 60 * k), k == c.choice ? 1 : 0) << k;
         Frame(ResultFadeDuration + 1);
         EXPECT_EQ(GetScene(), c.scene);
         EXPECT_EQ(FromResult, c.choice == ResultToRanking);
