@@ -32,8 +32,8 @@ struct ArchiveFileState {
 // 0, or -1 when innerPath names no file of the archive (or a directory), its
 // stored range or block is damaged, the archive file cannot be opened again,
 // or memory runs out; nothing is held then, and errno tells which: ENOENT, no
-// such file; EILSEQ, damaged; else the system's reason. innerPath is in the archive's code
-// page. deferred 1 postpones unscrambling and decompression to
+// such file; EILSEQ, damaged; else the system's reason. innerPath is in the
+// archive's code page. deferred 1 postpones unscrambling and decompression to
 // CompleteArchiveRead (or the next operation on the file).
 int OpenFileInArchive(ArchiveFileState* file, ArchiveRecord* archive, const char* innerPath, int deferred);
 // Up to length bytes at the position; the number read, 0 at the end.
