@@ -152,6 +152,31 @@ TEST_F(SlotsTest, FileBesideAFolderOfTheSameName) {
     EXPECT_EQ(ArchiveHasFile(dir.File("same.arc").c_str(), ("\\" + hyoujiUtf8).c_str()), 0);
 }
 
+// A working directory below a folder whose name holds ':' (only a POSIX name
+// can): the game's data paths, which climb with no "..", find the archive
+// and the loose files there.
+TEST_F(SlotsTest, WorkingDirectoryBelowAFolderNamedWithAColon) {
+    std::filesystem::create_directories(dir.File("c:d/loose"));
+    std::filesystem::copy_file(dir.File("data.arc"), dir.File("c:d/data.arc"));
+    ASSERT_EQ(WriteBytesToFile(dir.File("c:d/loose/ten.bin"), Ten), 0);
+    char saved[PATH_MAX];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(dir.File("c:d").c_str()), 0);
+    int packed = ArchiveLayerOpen("data/image/packed.bin", 0, 1, 0);
+    int ten = ArchiveLayerOpen("data\\ten.bin", 0, 1, 0);
+    int loose = ArchiveLayerOpen("loose/ten.bin", 0, 1, 0);
+    ASSERT_EQ(chdir(saved), 0);
+    ASSERT_NE(packed, 0);
+    EXPECT_EQ(OpenFileTable[packed & LayerHandleIndexMask]->inArchive, 1);
+    EXPECT_EQ(ReadBack(packed), Packed);
+    ASSERT_NE(ten, 0);
+    EXPECT_EQ(ReadBack(ten), Ten);
+    ASSERT_NE(loose, 0);
+    EXPECT_EQ(OpenFileTable[loose & LayerHandleIndexMask]->inArchive, 0);
+    EXPECT_EQ(ReadBack(loose), Ten);
+    EXPECT_NE(std::string(CachedArchivePath).find("\\C:D\\DATA.ARC"), std::string::npos);
+}
+
 TEST_F(SlotsTest, ArchiveOrFolderFirst) {
     // Archive first: a file missing from the archive is not taken from disk,
     // and the lookup's reference is given back.
