@@ -9,8 +9,19 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool HasSeparator(const char* path) {
-    return KitFindChar(path, '\\') != nullptr || KitFindChar(path, '/') != nullptr;
+// Whether the inner path holds '\' or '/' outside its double-byte characters.
+// It is read by the archive's character set, as its names are: the path is in
+// the archive's code page by now, where the second byte of 能 (0x94 0x5C) is no
+// separator, while the kit's own set reads UTF-8 and knows no lead bytes.
+bool HasSeparator(const ArchiveRecord* archive, const char* path) {
+    for (const char* p = path; *p; ++p) {
+        if (KitIsLeadByte(p, archive->charSetIndex) && p[1] != 0) {
+            ++p;
+        } else if (IsSeparator(*p)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Counts and checksum first; the words only when both agree.
@@ -137,7 +148,7 @@ int ChangeArchiveDir(ArchiveRecord* archive, const char* path, int restoreOnFail
         return 0;
     }
     const uint8_t* remembered = archive->currentDir;
-    if (!HasSeparator(path)) {
+    if (!HasSeparator(archive, path)) {
         PreparedArchiveName name;
         int result = PrepareArchiveName(archive->charSetIndex, &name, path, nullptr) == 0
                          ? EnterArchiveSubdir(archive, &name)
@@ -166,7 +177,7 @@ const uint8_t* FindArchiveFile(ArchiveRecord* archive, const char* innerPath) {
     if (!innerPath || !archive->dirTable) return nullptr;
     const uint8_t* remembered = archive->currentDir;
     const uint8_t* found = nullptr;
-    if (!HasSeparator(innerPath)) {
+    if (!HasSeparator(archive, innerPath)) {
         PreparedArchiveName name;
         if (PrepareArchiveName(archive->charSetIndex, &name, innerPath, nullptr) == 0) {
             found = FindArchiveDirEntry(archive, archive->currentDir, &name, false);

@@ -38,32 +38,115 @@ constexpr int64_t FileTimeTicksPerSecond = 10000000;
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// '*' any run of bytes, '?' one byte; other bytes equal ignoring a-z case.
-bool MatchDiskName(const char* pattern, const char* name) {
-    const char* starPattern = nullptr;
-    const char* starName = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            starPattern = ++pattern;
-            starName = name;
-        } else if (*pattern && (*pattern == '?' || AsciiLower(*pattern) == AsciiLower(*name))) {
-            ++pattern;
-            ++name;
-        } else if (starPattern) {
-            pattern = starPattern;
-            name = ++starName;
-        } else {
-            return false;
-        }
+// The kinds of a search pattern's characters once Windows has rewritten its
+// wildcards, as it does before it matches: every '?' becomes OneOrNone, a '*'
+// before a '.' RunBeforeLastDot, and a '.' before '?' or '*' or at the end
+// DotOrEnd. That is why "*." finds the names without a dot, "two.*" finds two
+// and "two?" finds two. Names here have no short 8.3 forms to match as well.
+enum PatternKind : unsigned char {
+    Literal,           // one character, equal ignoring the case of a-z
+    AnyRun,            // '*': any run of characters
+    RunBeforeLastDot,  // '*' before '.': any run that does not pass the name's last dot
+    OneOrNone,         // '?': one character, or none at the end of the name or before a dot
+    DotOrEnd,          // '.': a dot, or the end of the name
+};
+
+struct PatternCharacter {
+    PatternKind kind;
+    const char* at;
+    int length;  // bytes of a Literal
+};
+
+// Bytes of the UTF-8 character at p; a broken sequence counts its bytes one
+// by one, and no character reaches past the NUL.
+int CharacterLength(const char* p) {
+    unsigned char b = static_cast<unsigned char>(*p);
+    int length = b >= 0xF0 && b <= 0xF7 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    for (int k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(p[k]) & 0xC0) != 0x80) return 1;
     }
-    while (*pattern == '*') ++pattern;
-    return *pattern == 0;
+    return length;
 }
 
-bool MatchesListing(const char* pattern, const char* name) {
-    // Windows takes "*.*" for every name, with or without a dot.
-    if (std::strcmp(pattern, "*.*") == 0) return true;
-    return MatchDiskName(pattern, name);
+// The pattern's characters with their kinds; -1 for a pattern longer than
+// any name (Windows refuses such a path).
+int ReadPattern(const char* pattern, PatternCharacter* out) {
+    if (std::strlen(pattern) >= NameBytes) return -1;
+    int count = 0;
+    for (const char* p = pattern; *p; p += out[count++].length) {
+        PatternCharacter& c = out[count];
+        c.at = p;
+        c.length = 1;
+        if (*p == '?') {
+            c.kind = OneOrNone;
+        } else if (*p == '*') {
+            c.kind = p[1] == '.' ? RunBeforeLastDot : AnyRun;
+        } else if (*p == '.' && (p[1] == '?' || p[1] == '*' || p[1] == 0)) {
+            c.kind = DotOrEnd;
+        } else {
+            c.kind = Literal;
+            c.length = CharacterLength(p);
+        }
+    }
+    return count;
+}
+
+bool SameCharacter(const PatternCharacter& c, const char* name, int length) {
+    if (c.length != length) return false;
+    for (int k = 0; k < length; ++k) {
+        if (AsciiLower(c.at[k]) != AsciiLower(name[k])) return false;
+    }
+    return true;
+}
+
+// Marks state s of the pattern, and every state after it that the name's
+// position reaches without taking a character (next: the name's character
+// there, NUL at its end).
+void Reach(const PatternCharacter* pattern, int count, int s, char next, bool* states) {
+    for (; s <= count && !states[s]; ++s) {
+        states[s] = true;
+        if (s == count) return;
+        PatternKind kind = pattern[s].kind;
+        bool skips = kind == AnyRun || kind == RunBeforeLastDot ||
+                     (kind == OneOrNone && (next == 0 || next == '.')) || (kind == DotOrEnd && next == 0);
+        if (!skips) return;
+    }
+}
+
+// Matches the name character by character against every state the pattern
+// can be in at once, so that runs never backtrack.
+bool MatchDiskName(const char* pattern, const char* name) {
+    PatternCharacter characters[NameBytes];
+    int count = ReadPattern(pattern, characters);
+    if (count < 0) return false;
+    const char* lastDot = std::strrchr(name, '.');
+    bool states[NameBytes + 1] = {};
+    Reach(characters, count, 0, *name, states);
+    for (const char* c = name; *c;) {
+        int length = CharacterLength(c);
+        const char* after = c + length;
+        bool reached[NameBytes + 1] = {};
+        bool any = false;
+        for (int s = 0; s < count; ++s) {
+            if (!states[s]) continue;
+            const PatternCharacter& p = characters[s];
+            int to = -1;
+            switch (p.kind) {
+                case Literal: to = SameCharacter(p, c, length) ? s + 1 : -1; break;
+                case AnyRun: to = s; break;
+                case RunBeforeLastDot: to = c != lastDot ? s : -1; break;
+                case OneOrNone: to = *c != '.' ? s + 1 : -1; break;
+                case DotOrEnd: to = *c == '.' ? s + 1 : -1; break;
+            }
+            if (to < 0) continue;
+            Reach(characters, count, to, *after, reached);
+            any = true;
+        }
+        if (!any) return false;
+        std::memcpy(states, reached, sizeof states);
+        c = after;
+    }
+    return states[count];
 }
 
 int CompareNames(const void* a, const void* b) {
@@ -229,7 +312,7 @@ intptr_t KitFindFirst(const char* pattern, FileFindData* out) {
     while (struct dirent* entry = readdir(dir)) {
         bool dots = std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
         if (dots && root) continue;  // a drive's root lists neither
-        if (!MatchesListing(last, entry->d_name)) continue;
+        if (!MatchDiskName(last, entry->d_name)) continue;
         if (!AddName(s, capacity, entry->d_name)) {
             ok = false;
             break;

@@ -66,8 +66,8 @@ int KitIsLeadByte(const char* p, int charSetIndex);
 // 2 when the byte at index is a trail byte (walking whole characters from the
 // start), 1 lead byte, 0 single byte, -1 beyond the end.
 int KitCharKindAt(const char* text, int index, int charSetIndex);
-// The first byte ch of text outside double-byte characters (the archive
-// reader asks once for '\' and once for '/'), or null.
+// The first byte ch of text outside double-byte characters (by the kit's own
+// set), or null.
 char* KitFindChar(const char* text, int ch);
 void KitUpperCase(char* text);  // a-z outside double-byte characters
 

@@ -19,13 +19,15 @@
 
 namespace {
 
-constexpr uint64_t SampleTime = 0x01D0000000000000ull;  // readme.txt's times
+constexpr uint64_t SampleTime = 0x01D0000000000000ull;  // readme.txt's last write
+constexpr uint64_t CreatedTime = 125962992000000000ull; // its creation: 2000-02-29 12:00 UTC
 // 能力.bin in code page 932 (its first character ends in '\'), and in UTF-8.
 const std::string NouryokuCp932 = "\x94\x5C\x97\xCD.bin";
 const std::string NouryokuUtf8 = "\xE8\x83\xBD\xE5\x8A\x9B.bin";
 
 std::vector<ArchiveInputFile> FindFiles() {
     std::vector<ArchiveInputFile> files = SampleFiles();
+    files[0].createTime = CreatedTime;  // readme.txt
     files.push_back({NouryokuCp932, {7, 7}, 0});
     files.push_back({"image/Mixed.Case.PNG", {1, 2, 3, 4}, 0});
     return files;
@@ -112,7 +114,13 @@ TEST_F(ArchiveSearch, ListsDirectoriesInTableOrderInEveryVersion) {
 }
 
 TEST_F(ArchiveSearch, FillsTheRecordOfEachEntry) {
-    Write(4);
+    // The directory bit is read among other attribute bits: image is marked
+    // 0x31 (read-only, directory, archive), readme.txt 0x27.
+    Write(4, FindFiles(), [](std::vector<uint8_t>& image, const ArchiveLayout& l) {
+        uint8_t* records = image.data() + l.tablesOffset + l.fileTableOffset;
+        StoreU32(records + 2 * l.fileRecordSize + 4, 0x31);
+        StoreU32(records + 3 * l.fileRecordSize + 4, 0x27);
+    });
     FileFindData found;
     std::memset(&found, 0x5A, sizeof found);
     intptr_t h = ArchiveLayerFindFirst(Path("*").c_str(), &found);
@@ -136,11 +144,14 @@ TEST_F(ArchiveSearch, FillsTheRecordOfEachEntry) {
     // Its original size, though it is stored packed.
     EXPECT_EQ(found.sizeLow, 3000u);
     EXPECT_EQ(found.sizeHigh, 0u);
-    DateRecord expected;
-    ASSERT_EQ(KitFileTimeToDate(SampleTime, &expected), 0);
-    EXPECT_EQ(expected.year, 2014);
-    EXPECT_EQ(std::memcmp(&found.creationTime, &expected, sizeof expected), 0);
-    EXPECT_EQ(std::memcmp(&found.lastWriteTime, &expected, sizeof expected), 0);
+    DateRecord written;
+    DateRecord created;
+    ASSERT_EQ(KitFileTimeToDate(SampleTime, &written), 0);
+    ASSERT_EQ(KitFileTimeToDate(CreatedTime, &created), 0);
+    EXPECT_EQ(written.year, 2014);
+    EXPECT_EQ(created.year, 2000);
+    EXPECT_EQ(std::memcmp(&found.creationTime, &created, sizeof created), 0);
+    EXPECT_EQ(std::memcmp(&found.lastWriteTime, &written, sizeof written), 0);
     // A null record moves on without writing.
     FileFindData before = found;
     ASSERT_EQ(ArchiveLayerFindNext(h, nullptr), 0);  // se
@@ -149,6 +160,30 @@ TEST_F(ArchiveSearch, FillsTheRecordOfEachEntry) {
     EXPECT_EQ(found.name, NouryokuUtf8);
     EXPECT_EQ(found.sizeLow, 2u);
     EXPECT_EQ(ArchiveLayerFindNext(h, &found), -1);
+    EXPECT_EQ(ArchiveLayerFindClose(h), 0);
+    // The walk into image reads the same bit.
+    EXPECT_EQ(List(Path("image/t*")), (Names{"title.png"}));
+}
+
+// A file beside a folder of the same name: the pattern's directory part
+// enters the folder though the file comes first in the table, and the file
+// part reports both.
+TEST_F(ArchiveSearch, FileBesideAFolderOfTheSameName) {
+    ArchiveWriterOptions options;
+    options.fileBesideFolder = true;
+    const std::string nou = "\x94\x5C";  // 能
+    WriteArchive("data.arc", {{nou, {1}, 0}, {nou + "/in.txt", {2}, 0}, {nou + "/" + nou + "/x", {3}, 0}}, 4,
+                 nullptr, options);
+    const std::string nouUtf8 = "\xE8\x83\xBD";
+    EXPECT_EQ(List(Path(nouUtf8 + "/*")), (Names{".", "..", "in.txt", nouUtf8}));
+    EXPECT_EQ(List(Path(nouUtf8 + "\\" + nouUtf8 + "\\*")), (Names{".", "..", "x"}));
+    EXPECT_EQ(List(Path("*")), (Names{".", nouUtf8, nouUtf8}));
+    FileFindData found;
+    intptr_t h = ArchiveLayerFindFirst(Path(nouUtf8).c_str(), &found);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(found.isDirectory, 0);
+    ASSERT_EQ(ArchiveLayerFindNext(h, &found), 0);
+    EXPECT_EQ(found.isDirectory, 1);
     EXPECT_EQ(ArchiveLayerFindClose(h), 0);
 }
 

@@ -29,8 +29,8 @@ protected:
     // Writes an archive of the files (scrambled with the filler key) to name
     // in the folder, after damage has changed its plain bytes. Its path.
     std::string WriteArchive(const std::string& name, const std::vector<ArchiveInputFile>& files,
-                             int version = 4, const Damage& damage = nullptr) {
-        ArchiveWriterOptions options;
+                             int version = 4, const Damage& damage = nullptr,
+                             ArchiveWriterOptions options = ArchiveWriterOptions()) {
         options.version = version;
         std::vector<uint8_t> image;
         ArchiveLayout layout;

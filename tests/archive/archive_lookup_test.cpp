@@ -100,12 +100,17 @@ TEST_F(LookupTest, FullPathsOfTheExamples) {
         {"", "C:\\GAME"},
         {"C:", "C:"},
         {"\\\\srv\\..\\..\\..\\x", "\\X"},  // climbing above the server stops at the start
+        {"x\\c:d\\..\\y", "C:\\GAME\\X\\C:D\\Y"},  // a ':' stops ".." as a drive's does
     };
     for (const auto& c : cases) EXPECT_EQ(Full(c.path), c.full) << c.path;
     EXPECT_EQ(Full(nullptr), "C:\\GAME");
     FakeCwd = "C:\\";
     EXPECT_EQ(Full(nullptr), "C:\\");
     EXPECT_EQ(Full("x"), "C:\\X");
+    // So does a ':' in the current directory, which only a POSIX folder name
+    // can bring.
+    FakeCwd = "Z:\\home\\c:d";
+    EXPECT_EQ(Full("..\\e\\data\\five.bin"), "Z:\\HOME\\C:D\\E\\DATA\\FIVE.BIN");
 }
 
 TEST_F(LookupTest, DoubleByteCharactersStayWhole) {

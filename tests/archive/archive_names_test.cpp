@@ -7,12 +7,14 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/archive_bytes.h"
 #include "archive/archive_inner_path.h"
 #include "archive/archive_names.h"
 #include "archive_fixture.h"
+#include "kit/kit_files.h"
 
 namespace {
 
@@ -46,9 +48,7 @@ struct OpenImage {
 // Builds the archive, lets damage change its plain bytes, and opens it in memory.
 void Open(OpenImage* out, const std::vector<ArchiveInputFile>& files,
           const std::function<void(std::vector<uint8_t>&, const ArchiveLayout&)>& damage = nullptr,
-          uint32_t codePage = 932) {
-    ArchiveWriterOptions options;
-    options.codePage = codePage;
+          const ArchiveWriterOptions& options = ArchiveWriterOptions()) {
     ASSERT_EQ(BuildArchiveImage(files, options, &out->image, &out->layout), 0);
     if (damage) damage(out->image, out->layout);
     ScrambleArchiveImage(&out->image, options);
@@ -160,6 +160,49 @@ TEST(ArchiveNames, FindArchiveFileEdges) {
     EXPECT_EQ(FirstByte(r, "SUB\\deep.txt"), 4);
     EXPECT_EQ(FindArchiveFile(r, "MISSING\\X"), nullptr);
     EXPECT_EQ(r->currentDir, image);
+}
+
+// A file beside a folder of the same name: a path without a separator names
+// the file, and the walk enters the folder whichever of the two comes first
+// in the table. 能 and 表 end in 0x5C, which is no separator in the archive's
+// code page, whatever the kit's own character set.
+TEST(ArchiveNames, FileBesideAFolderOfTheSameName) {
+    const std::string hyouji = Hyou + "\x8E\xA6.txt";  // 表示.txt
+    ArchiveWriterOptions options;
+    options.fileBesideFolder = true;
+    OpenImage a;
+    Open(&a,
+         {
+             {Nou, {1}, 0},                 // the file first,
+             {Nou + "/in.txt", {2}, 0},     // then the folder
+             {hyouji + "/in.txt", {3}, 0},  // the folder first,
+             {hyouji, {4}, 0},              // then the file
+             {"x", {5}, 0},
+             {"x/in.txt", {6}, 0},
+         },
+         nullptr, options);
+    ArchiveRecord* r = &a.record;
+    ASSERT_EQ(KitCharSetIndex, KitCharSetNone);
+    EXPECT_EQ(FirstByte(r, Nou.c_str()), 1);
+    EXPECT_EQ(FirstByte(r, (Nou + "\\in.txt").c_str()), 2);
+    EXPECT_EQ(FirstByte(r, (hyouji + "\\IN.TXT").c_str()), 3);
+    EXPECT_EQ(FirstByte(r, hyouji.c_str()), 4);
+    EXPECT_EQ(FirstByte(r, "X"), 5);
+    EXPECT_EQ(FirstByte(r, "x/in.txt"), 6);
+    // With a separator the last name is a folder's.
+    EXPECT_EQ(FindArchiveFile(r, ("\\" + Nou).c_str()), nullptr);
+    EXPECT_EQ(FindArchiveFile(r, (hyouji + "\\").c_str()), nullptr);
+    EXPECT_EQ(FindArchiveFile(r, "\\x"), nullptr);
+    // The folders themselves.
+    const std::pair<std::string, int> folders[] = {{Nou, 2}, {hyouji, 3}, {"x", 6}};
+    for (const auto& [folder, inside] : folders) {
+        SCOPED_TRACE(folder);
+        ASSERT_EQ(ChangeArchiveDir(r, folder.c_str(), 0, nullptr), 0);
+        EXPECT_EQ(Dir(r), "\\" + folder);
+        EXPECT_EQ(FirstByte(r, "in.txt"), inside);
+        ASSERT_EQ(ChangeArchiveDir(r, "..", 0, nullptr), 0);
+    }
+    EXPECT_EQ(r->currentDir, r->dirTable);
 }
 
 TEST(ArchiveNames, ChangeArchiveDirForms) {
@@ -344,7 +387,9 @@ TEST(ArchiveNames, Utf8PathsConvertToTheArchiveCodePage) {
     EXPECT_EQ(ConvertPathForArchive(&a.record, "\xE8\x83\xBD\xE8\x83\xBD", converted, 4), -1);
     // The Hangul syllable has a form in code page 949.
     OpenImage k;
-    Open(&k, {{"\xB0\xA1.txt", {3}, 0}}, nullptr, 949);
+    ArchiveWriterOptions korean;
+    korean.codePage = 949;
+    Open(&k, {{"\xB0\xA1.txt", {3}, 0}}, nullptr, korean);
     ASSERT_EQ(ConvertPathForArchive(&k.record, "\xEA\xB0\x80.TXT", converted, sizeof converted), 0);
     EXPECT_EQ(FirstByte(&k.record, converted), 3);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "archive/archive_memory.h"
 #include "archive/archive_paths.h"
 #include "archive/archive_slots.h"
 #include "archive_fixture.h"
@@ -109,6 +110,71 @@ TEST_F(SlotsTest, HandlesAndSources) {
     ASSERT_NE(nou, 0);
     EXPECT_EQ(ReadBack(nou), (std::vector<uint8_t>{7, 7}));
     ArchiveLayerClose(nou);
+}
+
+// A file beside a folder of the same name whose code-page-932 name ends in
+// 0x5C (能 is 0x94 0x5C, 表 0x95 0x5C): its UTF-8 path names the file, and
+// the folder is still entered below it.
+TEST_F(SlotsTest, FileBesideAFolderOfTheSameName) {
+    ArchiveWriterOptions options;
+    options.keyText = "slot key";
+    options.fileBesideFolder = true;
+    const std::string nou = "\x94\x5C";
+    const std::string hyouji = "\x95\x5C\x8E\xA6.txt";
+    std::vector<uint8_t> image;
+    ASSERT_EQ(WriteArchiveImage({{nou, {1}, 0}, {nou + "/in.txt", {2}, 0}, {hyouji + "/in.txt", {3}, 0},
+                                 {hyouji, {4}, 0}},
+                                options, &image),
+              0);
+    ASSERT_EQ(WriteBytesToFile(dir.File("same.arc"), image), 0);
+    const std::string nouUtf8 = "\xE8\x83\xBD";
+    const std::string hyoujiUtf8 = "\xE8\xA1\xA8\xE7\xA4\xBA.txt";
+    const struct {
+        std::string inner;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {nouUtf8, {1}},
+        {nouUtf8 + "/in.txt", {2}},
+        {hyoujiUtf8 + "\\in.txt", {3}},
+        {hyoujiUtf8, {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inner);
+        int h = ArchiveLayerOpen(dir.File("same/" + c.inner).c_str(), 0, 1, 0);
+        EXPECT_NE(h, 0);
+        if (h != 0) {
+            EXPECT_EQ(ReadBack(h), c.bytes);
+        }
+        ArchiveLayerClose(h);
+        EXPECT_EQ(ArchiveHasFile(dir.File("same.arc").c_str(), c.inner.c_str()), 1);
+    }
+    // Behind a separator the name is the folder's.
+    EXPECT_EQ(ArchiveHasFile(dir.File("same.arc").c_str(), ("\\" + hyoujiUtf8).c_str()), 0);
+}
+
+// A working directory below a folder whose name holds ':' (only a POSIX name
+// can): the game's data paths, which climb with no "..", find the archive
+// and the loose files there.
+TEST_F(SlotsTest, WorkingDirectoryBelowAFolderNamedWithAColon) {
+    std::filesystem::create_directories(dir.File("c:d/loose"));
+    std::filesystem::copy_file(dir.File("data.arc"), dir.File("c:d/data.arc"));
+    ASSERT_EQ(WriteBytesToFile(dir.File("c:d/loose/ten.bin"), Ten), 0);
+    char saved[PATH_MAX];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(dir.File("c:d").c_str()), 0);
+    int packed = ArchiveLayerOpen("data/image/packed.bin", 0, 1, 0);
+    int ten = ArchiveLayerOpen("data\\ten.bin", 0, 1, 0);
+    int loose = ArchiveLayerOpen("loose/ten.bin", 0, 1, 0);
+    ASSERT_EQ(chdir(saved), 0);
+    ASSERT_NE(packed, 0);
+    EXPECT_EQ(OpenFileTable[packed & LayerHandleIndexMask]->inArchive, 1);
+    EXPECT_EQ(ReadBack(packed), Packed);
+    ASSERT_NE(ten, 0);
+    EXPECT_EQ(ReadBack(ten), Ten);
+    ASSERT_NE(loose, 0);
+    EXPECT_EQ(OpenFileTable[loose & LayerHandleIndexMask]->inArchive, 0);
+    EXPECT_EQ(ReadBack(loose), Ten);
+    EXPECT_NE(std::string(CachedArchivePath).find("\\C:D\\DATA.ARC"), std::string::npos);
 }
 
 TEST_F(SlotsTest, ArchiveOrFolderFirst) {

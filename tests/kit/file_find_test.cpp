@@ -65,6 +65,57 @@ TEST_F(DiskSearch, ListsMatchesLikeAWindowsFolderListing) {
     EXPECT_NE(root[0], ".");
 }
 
+// The wildcards as the system's file search reads them: '?' is one character
+// (of UTF-8, whatever its bytes) or none at the end of a name or before a dot,
+// a '.' before a wildcard or at the end also matches the end of a name, and a
+// '*' before a '.' does not run past the name's last dot.
+TEST_F(DiskSearch, WildcardsFollowTheSystemsRules) {
+    dir.MakeFolder("W");
+    const std::string e = "\xC3\xA9.bin";                         // é.bin
+    const std::string nouryoku = "\xE8\x83\xBD\xE5\x8A\x9B.txt";  // 能力.txt
+    for (const std::string& name : {std::string("two"), std::string("two.txt"), std::string("One.TXT"),
+                                     std::string("sub.arc"), std::string("v1.2.txt"), e, nouryoku}) {
+        dir.Write("W/" + name, "x");
+    }
+    dir.MakeFolder("W/deeper");
+    const struct {
+        const char* pattern;
+        Names names;
+    } cases[] = {
+        {"*", {".", "..", "deeper", "One.TXT", "sub.arc", "two", "two.txt", "v1.2.txt", e, nouryoku}},
+        {"*.*", {".", "..", "deeper", "One.TXT", "sub.arc", "two", "two.txt", "v1.2.txt", e, nouryoku}},
+        {"*.", {".", "..", "deeper", "two"}},
+        {".*", {".", ".."}},
+        {"two.*", {"two", "two.txt"}},
+        {"two?", {"two"}},
+        {"two??", {"two"}},
+        {"two.txt?", {"two.txt"}},
+        {"sub.arc.", {"sub.arc"}},
+        {"t?o", {"two"}},
+        {"?wo.txt", {"two.txt"}},
+        {"tw?.txt", {"two.txt"}},
+        {"?", {}},
+        {"two?txt", {}},  // '?' takes no dot
+        {"*o", {"two"}},
+        {"*.t?t", {"One.TXT", "two.txt", "v1.2.txt", nouryoku}},
+        {"*.txt", {"One.TXT", "two.txt", "v1.2.txt", nouryoku}},  // past a dot, not the last
+        {"*.arc", {"sub.arc"}},
+        {"*r.arc", {}},
+        {"ONE.txt", {"One.TXT"}},
+        // One '?' for each character, however many bytes it takes.
+        {"?.bin", {e}},
+        {"\xE8\x83\xBD?.txt", {nouryoku}},
+        {"?\xE5\x8A\x9B.txt", {nouryoku}},
+        {"??.txt", {nouryoku}},
+        {"???.txt", {"One.TXT", "two.txt", nouryoku}},
+        {"\xE8\x83\xBD.txt", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(List((std::string("w\\") + c.pattern).c_str()), c.names) << c.pattern;
+    // A pattern longer than any name (260 bytes) finds nothing.
+    EXPECT_EQ(List(("w\\" + std::string(259, '*')).c_str()).size(), 10u);
+    EXPECT_EQ(List(("w\\" + std::string(260, '*')).c_str()), Names{});
+}
+
 TEST_F(DiskSearch, FillsSizeKindAndTimes) {
     struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, dir.At("Dir/Alpha.TXT").c_str(), times, 0), 0);

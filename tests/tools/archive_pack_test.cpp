@@ -97,6 +97,12 @@ TEST(PackFolder, NamesThatClashAreRefused) {
     EXPECT_EQ(BuildArchiveImage({{"a.txt", {1}, 0}, {"A.TXT", {2}, 0}}, options, &image), -1);
     EXPECT_EQ(BuildArchiveImage({{"a", {1}, 0}, {"a/b", {2}, 0}}, options, &image), -1);
     EXPECT_EQ(BuildArchiveImage({{"a//b", {1}, 0}}, options, &image), -1);
+    // Asked for, a file and a folder may share a name; two of a kind still may not.
+    options.fileBesideFolder = true;
+    EXPECT_EQ(BuildArchiveImage({{"a", {1}, 0}, {"a/b", {2}, 0}}, options, &image), 0);
+    EXPECT_EQ(BuildArchiveImage({{"a/b", {1}, 0}, {"A", {2}, 0}}, options, &image), 0);
+    EXPECT_EQ(BuildArchiveImage({{"a", {1}, 0}, {"a/b", {2}, 0}, {"A", {3}, 0}}, options, &image), -1);
+    EXPECT_EQ(BuildArchiveImage({{"a/b", {1}, 0}, {"A/c", {2}, 0}}, options, &image), -1);
     options.version = 5;
     EXPECT_EQ(BuildArchiveImage({{"a", {1}, 0}}, options, &image), -1);
 }

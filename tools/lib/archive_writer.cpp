@@ -22,6 +22,7 @@ struct DirNode {
     std::map<std::string, int> files;      // name -> input index
     uint32_t selfRecord = 0;               // index of the record naming it
     int parent = -1;
+    size_t firstInput = 0;                 // the input that first named it
 };
 
 bool IsLeadByte(uint8_t b, int charSetIndex) {
@@ -101,8 +102,9 @@ bool ConvertName(const std::string& utf8, uint32_t codePage, std::string* out) {
 
 struct Entry {
     std::string name;
-    int dir;   // a subdirectory's DirNode index, or -1
-    int file;  // an input index, or -1
+    int dir;       // a subdirectory's DirNode index, or -1
+    int file;      // an input index, or -1
+    size_t order;  // the input that first named it: orders a file and a folder of one name
 };
 
 }  // namespace
@@ -114,9 +116,11 @@ int BuildArchiveImage(const std::vector<ArchiveInputFile>& files, const ArchiveW
     const int charSetIndex = version == 4 ? ArchiveCharSetIndex(options.codePage) : 0;
 
     // The folder tree. Names that differ only in the case of a-z would meet in
-    // a lookup, so they are refused like exact duplicates.
+    // a lookup, so they are refused like exact duplicates. A file and a folder
+    // meet only where their name is looked up without its kind.
+    constexpr int TakenByFile = 1, TakenByFolder = 2;
     std::vector<DirNode> dirs(1);
-    std::vector<std::map<std::string, int>> taken(1);  // upper-case name -> use
+    std::vector<std::map<std::string, int>> taken(1);  // upper-case name -> uses
     for (size_t f = 0; f < files.size(); f++) {
         std::vector<std::string> parts = SplitName(files[f].name, charSetIndex);
         // A name ending in a separator stands for a folder, possibly empty.
@@ -129,9 +133,10 @@ int BuildArchiveImage(const std::vector<ArchiveInputFile>& files, const ArchiveW
             std::string key = UpperName(part, charSetIndex);
             bool last = k + 1 == parts.size() && !folderOnly;
             auto seen = taken[dir].find(key);
+            int uses = seen == taken[dir].end() ? 0 : seen->second;
             if (last) {
-                if (seen != taken[dir].end()) return -1;
-                taken[dir][key] = 1;
+                if ((uses & TakenByFile) || ((uses & TakenByFolder) && !options.fileBesideFolder)) return -1;
+                taken[dir][key] = uses | TakenByFile;
                 dirs[dir].files[part] = static_cast<int>(f);
             } else {
                 auto sub = dirs[dir].subdirs.find(part);
@@ -139,13 +144,14 @@ int BuildArchiveImage(const std::vector<ArchiveInputFile>& files, const ArchiveW
                     dir = sub->second;
                     continue;
                 }
-                if (seen != taken[dir].end()) return -1;
-                taken[dir][key] = 2;
+                if ((uses & TakenByFolder) || ((uses & TakenByFile) && !options.fileBesideFolder)) return -1;
+                taken[dir][key] = uses | TakenByFolder;
                 int index = static_cast<int>(dirs.size());
                 dirs[dir].subdirs[part] = index;
                 dirs.emplace_back();
                 taken.emplace_back();
                 dirs[index].parent = dir;
+                dirs[index].firstInput = f;
                 dir = index;
             }
         }
@@ -160,10 +166,11 @@ int BuildArchiveImage(const std::vector<ArchiveInputFile>& files, const ArchiveW
         int d = order[q];
         dirIndexOf[d] = static_cast<uint32_t>(q);
         std::vector<Entry>& entries = entriesOf[d];
-        for (auto& [name, sub] : dirs[d].subdirs) entries.push_back({name, sub, -1});
-        for (auto& [name, file] : dirs[d].files) entries.push_back({name, -1, file});
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+        for (auto& [name, sub] : dirs[d].subdirs) entries.push_back({name, sub, -1, dirs[sub].firstInput});
+        for (auto& [name, file] : dirs[d].files) entries.push_back({name, -1, file, static_cast<size_t>(file)});
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return a.name != b.name ? a.name < b.name : a.order < b.order;
+        });
         for (const Entry& e : entries) {
             if (e.dir >= 0) order.push_back(e.dir);
         }
@@ -231,7 +238,8 @@ int BuildArchiveImage(const std::vector<ArchiveInputFile>& files, const ArchiveW
             } else {
                 const ArchiveInputFile& in = files[e.file];
                 r.attributes = 0x20;
-                r.createTime = r.writeTime = in.writeTime;
+                r.writeTime = in.writeTime;
+                r.createTime = in.createTime != 0 ? in.createTime : in.writeTime;
                 r.dataOffset = dataOffset[e.file];
                 r.originalSize = static_cast<uint32_t>(in.bytes.size());
                 r.storedSize = storedSize[e.file];

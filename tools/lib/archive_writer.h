@@ -12,7 +12,8 @@ struct ArchiveInputFile {
     // in a separator makes a folder, possibly empty (its bytes are ignored).
     std::string name;
     std::vector<uint8_t> bytes;
-    uint64_t writeTime = 0;  // FILETIME; creation time is the same
+    uint64_t writeTime = 0;   // FILETIME
+    uint64_t createTime = 0;  // FILETIME; 0: the same as writeTime
 };
 
 struct ArchiveWriterOptions {
@@ -25,6 +26,11 @@ struct ArchiveWriterOptions {
     bool pack = true;             // versions 2 to 4: compress where smaller
     // What a directory without entries holds as firstEntryOffset (never read).
     uint32_t emptyDirFirstEntry = 0xFFFFFFFFu;
+    // Let a file and a folder share a name, as the format allows (a lookup
+    // tells them apart by the directory bit); no folder on disk can give
+    // that, so it is refused unless asked for. Entries of one name stand in
+    // the order the files first name them.
+    bool fileBesideFolder = false;
 };
 
 // Where the writer put things, for tests that damage an archive on purpose.
@@ -41,8 +47,9 @@ struct ArchiveLayout {
 };
 
 // Builds the archive's plain (unscrambled) bytes. 0, or -1 on a bad name (an
-// empty component, or a file and a folder of one name), a version above 4, or
-// an archive that would reach 2 GiB.
+// empty component, two files or two folders of one name, or a file and a
+// folder of one name without fileBesideFolder), a version above 4, or an
+// archive that would reach 2 GiB.
 int BuildArchiveImage(const std::vector<ArchiveInputFile>& files, const ArchiveWriterOptions& options,
                       std::vector<uint8_t>* image, ArchiveLayout* layout = nullptr);
 
