@@ -2,8 +2,9 @@
 // (Xvfb, skipped where it is not installed): a window destroyed from outside
 // ends the loop like a close instead of the program, and a window that was
 // made larger shows the frame scaled and maps the mouse through the same scale;
-// the kit's message box closes without leaving X errors that end the program;
-// a press shorter than a frame is read once.
+// the kit's message box closes without leaving X errors that end the program
+// and gives the focus back to the game's window; a press shorter than a frame
+// is read once.
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) would clash with its names.
@@ -248,6 +249,27 @@ TEST_F(RealWindow, AClosedMessageBoxLeavesNoFatalErrorAboutItsWindow) {
     XSync(other, False);
     // The game's window is still there and open.
     EXPECT_EQ(PumpMessages(), 0);
+}
+
+// With no window manager to do it, the box gives the input focus back to the
+// game's window when it closes: an inactive game reads no clicks.
+TEST_F(RealWindow, AClosedMessageBoxGivesTheFocusBackToTheGameWindow) {
+    KitBoxLayout probe;
+    if (!KitLayOutBox("A", MB_OK, &probe)) GTEST_SKIP() << "no Japanese font on this machine";
+    XSetInputFocus(other, window, RevertToParent, CurrentTime);
+    XSync(other, False);
+    ASSERT_TRUE(FramesUntil([] { return IsWindowActive() != 0; }));
+    BoxCloser closer;
+    closer.Start();
+    EXPECT_TRUE(KitShowMessageBox(QueryMainWindowHandle(), "A", "box under test", MB_OK));
+    closer.Join();
+    ASSERT_TRUE(closer.hadFocus) << "the box never took the focus";
+    EXPECT_TRUE(FramesUntil([&] {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(other, &focus, &revert);
+        return focus == window && IsWindowActive() != 0;
+    }));
 }
 
 // A press and release that both come between two reads of the input (a
