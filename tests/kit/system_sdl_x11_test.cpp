@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <functional>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
