@@ -1,6 +1,8 @@
 // The headless back end: no window and no device. The test (or a frame hook it
 // installs) sets the input, the window's activity, the clock and close requests;
-// PresentFrame only counts; sound starts and stops are recorded.
+// PresentFrame only counts; sound starts and stops are recorded. A key or
+// button set down is latched as the SDL back end latches its press events, so a
+// test can press and release between two frames.
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +19,9 @@ struct HeadlessState {
     int callIndex;
     char keys[256];
     int mouseX, mouseY, buttons;
+    // Set down since the last read; read as down once even if already up again.
+    char latchedKeys[256];
+    int latchedButtons;
     int active;
     int milliseconds;
     int closeRequested;
@@ -25,7 +30,7 @@ struct HeadlessState {
     DateRecord date;
 };
 
-const HeadlessState Fresh = {nullptr, nullptr, 0, {}, 0, 0, 0, 1, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0}};
+const HeadlessState Fresh = {nullptr, nullptr, 0, {}, 0, 0, 0, {}, 0, 1, 0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0}};
 HeadlessState State = Fresh;
 // A fixed list, so that recording a sound never allocates inside a frame; a
 // test that lets more than this many pile up without clearing loses the
@@ -54,11 +59,17 @@ int Present() { return 0; }
 
 int ReadKeys(char* keyStates256) {
     if (keyStates256 == nullptr || State.failKeyboard) return -1;
-    std::memcpy(keyStates256, State.keys, sizeof State.keys);
+    for (int code = 0; code < 256; ++code)
+        keyStates256[code] = State.latchedKeys[code] ? static_cast<char>(0x80) : State.keys[code];
+    std::memset(State.latchedKeys, 0, sizeof State.latchedKeys);
     return 0;
 }
 
-int MouseButtons() { return State.buttons & 3; }
+int MouseButtons() {
+    int buttons = (State.buttons | State.latchedButtons) & 3;
+    State.latchedButtons = 0;
+    return buttons;
+}
 
 int MousePosition(int* x, int* y) {
     if (x == nullptr || y == nullptr || State.failMouse) return -1;
@@ -82,7 +93,9 @@ void KitHeadlessSetFrameHook(KitFrameHook hook, void* context) {
 }
 
 void KitHeadlessSetKey(int code, int down) {
-    if (code >= 0 && code < 256) State.keys[code] = down ? static_cast<char>(0x80) : 0;
+    if (code < 0 || code >= 256) return;
+    if (down && State.keys[code] == 0) State.latchedKeys[code] = 1;
+    State.keys[code] = down ? static_cast<char>(0x80) : 0;
 }
 
 void KitHeadlessClearKeys() { std::memset(State.keys, 0, sizeof State.keys); }
@@ -90,6 +103,7 @@ void KitHeadlessClearKeys() { std::memset(State.keys, 0, sizeof State.keys); }
 void KitHeadlessSetMouse(int x, int y, int buttons) {
     State.mouseX = x;
     State.mouseY = y;
+    State.latchedButtons |= buttons & ~State.buttons & 3;
     State.buttons = buttons;
 }
 

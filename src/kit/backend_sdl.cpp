@@ -41,6 +41,27 @@ int Closed = 0;
 int GlobalPointer = 0;
 KitFramePacer Pacer;
 int64_t SilentClock = 0;   // last PumpMessages, for sounds without a device
+// Keys and buttons that went down in the message pump since the last read.
+// The reads give the state of the moment, so a press that comes and goes
+// between two of them (a quick click, a click sent by a tool, a slow frame)
+// would be lost; a latched press reads as down once.
+char LatchedKeys[256];
+int LatchedButtons = 0;
+
+void ClearLatches() {
+    std::memset(LatchedKeys, 0, sizeof LatchedKeys);
+    LatchedButtons = 0;
+}
+
+void LatchPress(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (event.button.button == SDL_BUTTON_LEFT) LatchedButtons |= 1;
+        if (event.button.button == SDL_BUTTON_RIGHT) LatchedButtons |= 2;
+    } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+        int code = KitScancodeToKeyCode(event.key.keysym.scancode);
+        if (code != 0) LatchedKeys[code] = 1;
+    }
+}
 
 // A graphics processor shows as a device node of the kernel's graphics
 // drivers. Without one, an accelerated renderer can only be a software one,
@@ -181,6 +202,7 @@ int Start() {
     int refresh = display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
     KitPacerReset(&Pacer, vsync, refresh);
     Closed = 0;
+    ClearLatches();
     // The window shows the (black) frame at once rather than whatever its
     // memory held, while the game's loading frame runs.
     if (Renderer != nullptr) {
@@ -214,6 +236,7 @@ int Pump() {
         if (event.type == SDL_QUIT) Closed = 1;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) Closed = 1;
         if (event.type == SDL_SYSWMEVENT) KitX11WatchEvent(event.syswm.msg);
+        LatchPress(event);
     }
     // A window destroyed from outside is closed as well.
     if (KitX11WindowGone()) Closed = 1;
@@ -295,13 +318,18 @@ int ReadKeys(char* keyStates256) {
         int code = KitScancodeToKeyCode(scancode);
         if (code != 0) keyStates256[code] = static_cast<char>(0x80);
     }
+    for (int code = 0; code < 256; ++code)
+        if (LatchedKeys[code]) keyStates256[code] = static_cast<char>(0x80);
+    std::memset(LatchedKeys, 0, sizeof LatchedKeys);
     return 0;
 }
 
 int MouseButtons() {
     if (Window == nullptr) return 0;
     Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    return ((buttons & SDL_BUTTON_LMASK) ? 1 : 0) | ((buttons & SDL_BUTTON_RMASK) ? 2 : 0);
+    int latched = LatchedButtons;
+    LatchedButtons = 0;
+    return ((buttons & SDL_BUTTON_LMASK) ? 1 : 0) | ((buttons & SDL_BUTTON_RMASK) ? 2 : 0) | latched;
 }
 
 int MousePosition(int* x, int* y) {

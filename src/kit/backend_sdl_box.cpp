@@ -264,6 +264,13 @@ bool KitShowMessageBox(void* owner, const char* text, const char* caption, unsig
     }
     KitX11ForgetWindow(window);
     SDL_DestroyWindow(window);
+    // The box had taken the input focus; as on Windows, the owner becomes the
+    // active window again. With no window manager nobody else would give it
+    // back, and an inactive game reads no clicks or keys.
+    if (ownerWindow != nullptr && !KitX11WindowGone()) {
+        SDL_RaiseWindow(ownerWindow);
+        SDL_SetWindowInputFocus(ownerWindow);
+    }
     for (int i = 0; i < keptCount; i++) SDL_PushEvent(&kept[i]);
     quitVideo();
     return true;

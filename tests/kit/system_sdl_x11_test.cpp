@@ -2,7 +2,9 @@
 // (Xvfb, skipped where it is not installed): a window destroyed from outside
 // ends the loop like a close instead of the program, and a window that was
 // made larger shows the frame scaled and maps the mouse through the same scale;
-// the kit's message box closes without leaving X errors that end the program.
+// the kit's message box closes without leaving X errors that end the program
+// and gives the focus back to the game's window; a press shorter than a frame
+// is read once.
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) would clash with its names.
@@ -10,6 +12,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -184,34 +188,55 @@ TEST_F(RealWindow, AScaledWindowShowsAndClicksTheSameFramePixels) {
     return found;
 }
 
+// Another client closes the box named "box under test" with its close box, as a
+// window manager would, once the box has taken the input focus (or after five
+// seconds without it).
+struct BoxCloser {
+    std::atomic<::Window> box{0};
+    std::atomic<bool> hadFocus{false};
+    std::thread thread;
+
+    void Start() {
+        thread = std::thread([this] {
+            Display* d = XOpenDisplay(ServerDisplay.c_str());
+            if (d == nullptr) return;
+            for (int i = 0; i < 100 && box == 0; i++) {
+                box = FindNamed(d, "box under test");
+                if (box == 0) usleep(50000);
+            }
+            for (int i = 0; i < 100 && box != 0 && !hadFocus; i++) {
+                ::Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(d, &focus, &revert);
+                hadFocus = focus == box;
+                if (!hadFocus) usleep(50000);
+            }
+            if (box != 0) {
+                usleep(200000);
+                XEvent close = {};
+                close.xclient.type = ClientMessage;
+                close.xclient.window = box;
+                close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+                close.xclient.format = 32;
+                close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+                close.xclient.data.l[1] = CurrentTime;
+                XSendEvent(d, box, False, NoEventMask, &close);
+            }
+            XCloseDisplay(d);
+        });
+    }
+    void Join() { thread.join(); }
+};
+
 TEST_F(RealWindow, AClosedMessageBoxLeavesNoFatalErrorAboutItsWindow) {
     KitBoxLayout probe;
     if (!KitLayOutBox("A", MB_OK, &probe)) GTEST_SKIP() << "no Japanese font on this machine";
-    // Another client closes the box with its close box, as a window manager would.
-    std::atomic<::Window> box{0};
-    std::thread closer([&] {
-        Display* d = XOpenDisplay(ServerDisplay.c_str());
-        if (d == nullptr) return;
-        for (int i = 0; i < 100 && box == 0; i++) {
-            box = FindNamed(d, "box under test");
-            if (box == 0) usleep(50000);
-        }
-        if (box != 0) {
-            usleep(200000);
-            XEvent close = {};
-            close.xclient.type = ClientMessage;
-            close.xclient.window = box;
-            close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-            close.xclient.format = 32;
-            close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-            close.xclient.data.l[1] = CurrentTime;
-            XSendEvent(d, box, False, NoEventMask, &close);
-        }
-        XCloseDisplay(d);
-    });
+    BoxCloser closer;
+    closer.Start();
     EXPECT_TRUE(KitShowMessageBox(QueryMainWindowHandle(), "A", "box under test", MB_OK));
-    closer.join();
-    ASSERT_NE(box.load(), 0u);
+    closer.Join();
+    const ::Window box = closer.box;
+    ASSERT_NE(box, 0u);
     // An event sent to the box's window after it is gone, as SDL's own wake-up
     // may be when the server destroys the window first: the error it gets
     // must not end the program.
@@ -224,6 +249,81 @@ TEST_F(RealWindow, AClosedMessageBoxLeavesNoFatalErrorAboutItsWindow) {
     XSync(other, False);
     // The game's window is still there and open.
     EXPECT_EQ(PumpMessages(), 0);
+}
+
+// With no window manager to do it, the box gives the input focus back to the
+// game's window when it closes: an inactive game reads no clicks.
+TEST_F(RealWindow, AClosedMessageBoxGivesTheFocusBackToTheGameWindow) {
+    KitBoxLayout probe;
+    if (!KitLayOutBox("A", MB_OK, &probe)) GTEST_SKIP() << "no Japanese font on this machine";
+    XSetInputFocus(other, window, RevertToParent, CurrentTime);
+    XSync(other, False);
+    ASSERT_TRUE(FramesUntil([] { return IsWindowActive() != 0; }));
+    BoxCloser closer;
+    closer.Start();
+    EXPECT_TRUE(KitShowMessageBox(QueryMainWindowHandle(), "A", "box under test", MB_OK));
+    closer.Join();
+    ASSERT_TRUE(closer.hadFocus) << "the box never took the focus";
+    EXPECT_TRUE(FramesUntil([&] {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(other, &focus, &revert);
+        return focus == window && IsWindowActive() != 0;
+    }));
+}
+
+// A press and release that both come between two reads of the input (a
+// quick click, a click sent by a tool, a slow frame) reads as down once.
+TEST_F(RealWindow, APressAndReleaseBetweenTwoReadsReadsAsDownOnce) {
+    const ::Window root = DefaultRootWindow(other);
+    auto send = [&](int type, unsigned int detail) {
+        XEvent e = {};
+        if (type == ButtonPress || type == ButtonRelease) {
+            e.xbutton = XButtonEvent{type, 0, True, other, window, root, 0, CurrentTime, 20, 20, 20, 20, 0, detail, True};
+        } else {
+            e.xkey = XKeyEvent{type, 0, True, other, window, root, 0, CurrentTime, 20, 20, 20, 20, 0, detail, True};
+        }
+        XSendEvent(other, window, False, NoEventMask, &e);
+    };
+    auto spaceDown = [] {
+        char keys[256] = {};
+        return ReadAllKeys(keys) == 0 && keys[DIK_SPACE] != 0;
+    };
+    auto leftDown = [] { return (ReadMouseButtons() & 1) != 0; };
+    auto rightDown = [] { return (ReadMouseButtons() & 2) != 0; };
+    struct Case {
+        const char* what;
+        int press, release;
+        unsigned int detail;
+        std::function<bool()> down;
+    };
+    const Case cases[] = {
+        {"Space", KeyPress, KeyRelease, XKeysymToKeycode(other, XK_space), spaceDown},
+        {"left button", ButtonPress, ButtonRelease, Button1, leftDown},
+        {"right button", ButtonPress, ButtonRelease, Button3, rightDown},
+    };
+    // SDL drops a click that comes within moments of the window getting the
+    // focus (taking it for the click that activated the window); this window
+    // may get it from the server just now, so such a click is let through.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    for (const Case& c : cases) {
+        EXPECT_EQ(PumpMessages(), 0);
+        EXPECT_FALSE(c.down()) << c.what << " is down before the press";
+        send(c.press, c.detail);
+        send(c.release, c.detail);
+        XSync(other, False);
+        bool seen = false;
+        for (int i = 0; i < 120 && !seen; i++) {
+            PumpMessages();
+            seen = c.down();
+            PresentFrame();
+        }
+        EXPECT_TRUE(seen) << c.what;
+        // Once only: the press is over.
+        PumpMessages();
+        EXPECT_FALSE(c.down()) << c.what;
+    }
+    SDL_ResetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
 }
 
 }  // namespace

@@ -31,24 +31,49 @@ protected:
     void TearDown() override { ResetInput(); }
 };
 
-TEST_F(LoopTest, KeyHeldThreeFramesCountsOneTwoThreeThenZero) {
-    std::vector<int> space, right;
-    RunGameHeadless([&](int frame) {
-        KitHeadlessSetMilliseconds(frame * 16);
-        // What the previous frame's poll left.
-        if (frame >= 4 && frame <= 7) {
-            space.push_back(GetKeyCount(DIK_SPACE));
-            right.push_back(GetRightButtonCount());
-        }
-        bool down = frame >= 3 && frame <= 5;
-        KitHeadlessSetKey(DIK_SPACE, down);
-        KitHeadlessSetMouse(10, 20, down ? 2 : 0);
-        if (frame == 8) KitHeadlessRequestClose();
-    });
-    EXPECT_EQ(space, (std::vector<int>{1, 2, 3, 0}));
-    EXPECT_EQ(right, (std::vector<int>{1, 2, 3, 0}));
-    EXPECT_EQ(GetMouseX(), 10);
-    EXPECT_EQ(GetMouseY(), 20);
+// Space and both buttons go down ('d') and up ('u') in a frame's hook, before
+// that frame's poll. A press that is down at a poll, or went down since the
+// previous one, counts; a press and release between two polls counts 1 for
+// one frame, never more.
+TEST_F(LoopTest, HoldCountersCountEachPressOnceHoweverShort) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> frames;  // from frame 3 on
+        std::vector<int> counts;          // after each of those frames' polls
+    };
+    const Case cases[] = {
+        {"held three frames", {"d", "", "", "u"}, {1, 2, 3, 0}},
+        {"pressed and released between two polls", {"du", "", ""}, {1, 0, 0}},
+        {"pressed and released twice between two polls", {"dudu", ""}, {1, 0}},
+        {"pressed, released and pressed again between two polls", {"dud", "", "u", ""}, {1, 2, 0, 0}},
+        {"held, then released and pressed again between two polls", {"d", "ud", "u"}, {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        ResetInput();
+        const int first = 3, last = first + int(c.frames.size()) - 1;
+        std::vector<int> space, left, right;
+        RunGameHeadless([&](int frame) {
+            KitHeadlessSetMilliseconds(frame * 16);
+            // What the previous frame's poll left.
+            if (frame > first && frame <= last + 1) {
+                space.push_back(GetKeyCount(DIK_SPACE));
+                left.push_back(GetLeftButtonCount());
+                right.push_back(GetRightButtonCount());
+            }
+            if (frame >= first && frame <= last) {
+                for (char step : c.frames[size_t(frame - first)]) {
+                    KitHeadlessSetKey(DIK_SPACE, step == 'd');
+                    KitHeadlessSetMouse(10, 20, step == 'd' ? 3 : 0);
+                }
+            }
+            if (frame == last + 2) KitHeadlessRequestClose();
+        });
+        EXPECT_EQ(space, c.counts) << c.what;
+        EXPECT_EQ(left, c.counts) << c.what;
+        EXPECT_EQ(right, c.counts) << c.what;
+        EXPECT_EQ(GetMouseX(), 10) << c.what;
+        EXPECT_EQ(GetMouseY(), 20) << c.what;
+    }
     EXPECT_EQ(GetKeyCount(256), 0);
 }
 
