@@ -1,9 +1,32 @@
+#include <cerrno>
 #include <cstring>
 
 #include "archive/archive_record.h"
+#include "kit/load_report.h"
 #include "platform/platform.h"
 
 namespace {
+
+// Why a file that is there serves as no archive, in the words the loading
+// report prints after the archive's name.
+const char EmptyArchive[] = "damaged (empty)";
+const char ArchiveCutShort[] = "damaged (cut short)";
+const char ArchiveHeaderDamaged[] = "damaged (its header)";
+const char ArchiveTooLarge[] = "too large";
+const char ArchiveUnreadable[] = "unreadable";
+const char NoMemoryForArchive[] = "out of memory";
+
+void Tell(const char** why, const char* words) {
+    if (why) *why = words;
+}
+
+// Why the file could not be opened at all, from the errno its open left: null
+// when there is no file of that name (no archive stands there, which is no
+// fault), else the system's words.
+const char* OpenFailure(int error) {
+    if (error == ENOENT || error == ENOTDIR) return nullptr;
+    return KitOpenFailureReason(error);
+}
 
 bool RecordInUse(const ArchiveRecord* record) { return record->osFile || record->image; }
 
@@ -23,26 +46,27 @@ void PointIntoTables(ArchiveRecord* record) {
 
 // Reads the header from the file at position 0 into the record: the first 8
 // bytes under the record's key, then under the fallback key, then the rest.
-// false when the file is no archive.
-bool ReadHeaderFromFile(ArchiveRecord* record, KitFileRecord* file, uint64_t fileSize) {
+// Null, or why the file is no archive.
+const char* ReadHeaderFromFile(ArchiveRecord* record, KitFileRecord* file, uint64_t fileSize) {
     uint8_t bytes[ArchiveHeaderSizeV4];
-    if (fileSize < 8) return false;
-    if (ReadAndUnscramble(bytes, 8, file, record->keyBytes) != 0) return false;
+    if (fileSize == 0) return EmptyArchive;
+    if (fileSize < 8) return ArchiveCutShort;
+    if (ReadAndUnscramble(bytes, 8, file, record->keyBytes) != 0) return ArchiveUnreadable;
     DecodeArchiveHeader(bytes, 8, &record->header);
     if (!ArchiveHasMagic(&record->header)) {
         FallbackArchiveKey(record->keyBytes);
         KitFileSeek(file, 0, 0);
-        if (ReadAndUnscramble(bytes, 8, file, record->keyBytes) != 0) return false;
+        if (ReadAndUnscramble(bytes, 8, file, record->keyBytes) != 0) return ArchiveUnreadable;
         DecodeArchiveHeader(bytes, 8, &record->header);
-        if (!ArchiveHasMagic(&record->header)) return false;
+        if (!ArchiveHasMagic(&record->header)) return ArchiveHeaderDamaged;
     }
-    if (record->header.version > ArchiveMaxVersion) return false;
+    if (record->header.version > ArchiveMaxVersion) return ArchiveHeaderDamaged;
     uint32_t headerSize = ArchiveHeaderSize(record->header.version);
-    if (fileSize < headerSize) return false;
-    if (ReadAndUnscramble(bytes + 8, headerSize - 8, file, record->keyBytes) != 0) return false;
+    if (fileSize < headerSize) return ArchiveCutShort;
+    if (ReadAndUnscramble(bytes + 8, headerSize - 8, file, record->keyBytes) != 0) return ArchiveUnreadable;
     DecodeArchiveHeader(bytes, headerSize, &record->header);
     record->charSetIndex = ArchiveCharSetIndex(record->header.codePage);
-    return ArchiveGeometryIsSound(&record->header, fileSize);
+    return ArchiveGeometryFault(&record->header, fileSize);
 }
 
 // The file's size by seeking to its end; -1 when it cannot be had.
@@ -54,26 +78,40 @@ int64_t FileSizeOf(KitFileRecord* file) {
 }
 
 // Reads the tables block into a block of its own (at least 1 byte, so that an
-// empty block is not mistaken for a failed allocation).
-bool ReadTables(ArchiveRecord* record, KitFileRecord* file) {
+// empty block is not mistaken for a failed allocation). Null, or why not.
+const char* ReadTables(ArchiveRecord* record, KitFileRecord* file) {
     uint32_t size = record->header.tablesSize;
     record->tables = static_cast<uint8_t*>(KitAlloc(size ? size : 1));
-    if (!record->tables) return false;
-    if (KitFileSeek(file, record->header.tablesOffset, 0) != 0) return false;
-    if (ReadAndUnscramble(record->tables, size, file, record->keyBytes) != 0) return false;
+    if (!record->tables) return NoMemoryForArchive;
+    if (KitFileSeek(file, record->header.tablesOffset, 0) != 0) return ArchiveUnreadable;
+    if (ReadAndUnscramble(record->tables, size, file, record->keyBytes) != 0) return ArchiveUnreadable;
     PointIntoTables(record);
-    return true;
+    return nullptr;
+}
+
+// Why a file of that size (-1: unknown) is no archive before its header is
+// read: null when none of these holds.
+const char* SizeFault(int64_t size) {
+    if (size < 0) return ArchiveUnreadable;
+    if (static_cast<uint64_t>(size) > ArchiveMaxSize) return ArchiveTooLarge;
+    return nullptr;
 }
 
 }  // namespace
 
+const char* ArchiveGeometryFault(const ArchiveHeader* h, uint64_t archiveSize) {
+    if (h->version > ArchiveMaxVersion) return ArchiveHeaderDamaged;
+    // A tables block that runs past the end is what a copy cut short leaves
+    // (the tables come last); a header that says so wrongly reads the same.
+    if (archiveSize < ArchiveHeaderSize(h->version)) return ArchiveCutShort;
+    if (static_cast<uint64_t>(h->tablesOffset) + h->tablesSize > archiveSize) return ArchiveCutShort;
+    if (h->fileTableOffset > h->tablesSize) return ArchiveHeaderDamaged;
+    if (static_cast<uint64_t>(h->dirTableOffset) + ArchiveDirRecordSize > h->tablesSize) return ArchiveHeaderDamaged;
+    return nullptr;
+}
+
 bool ArchiveGeometryIsSound(const ArchiveHeader* h, uint64_t archiveSize) {
-    if (h->version > ArchiveMaxVersion) return false;
-    if (archiveSize < ArchiveHeaderSize(h->version)) return false;
-    if (static_cast<uint64_t>(h->tablesOffset) + h->tablesSize > archiveSize) return false;
-    if (h->fileTableOffset > h->tablesSize) return false;
-    if (static_cast<uint64_t>(h->dirTableOffset) + ArchiveDirRecordSize > h->tablesSize) return false;
-    return true;
+    return ArchiveGeometryFault(h, archiveSize) == nullptr;
 }
 
 int ClearArchiveRecord(ArchiveRecord* record) {
@@ -81,22 +119,28 @@ int ClearArchiveRecord(ArchiveRecord* record) {
     return 0;
 }
 
-int OpenArchiveOnDisk(ArchiveRecord* record, const char* path, const char* keyText) {
+int OpenArchiveOnDisk(ArchiveRecord* record, const char* path, const char* keyText, const char** why) {
+    Tell(why, nullptr);
     if (!record || RecordInUse(record)) return -1;
     std::memset(&record->header, 0, sizeof record->header);
     if (!path) return -1;
     record->osFile = KitFileOpen(path, 0, 1, 0);
-    if (!record->osFile) return -1;
+    if (!record->osFile) {
+        Tell(why, OpenFailure(errno));
+        return -1;
+    }
     bool ok = CopyPath(record, path);
     DeriveArchiveKey(keyText, record->keyBytes);
     int64_t size = ok ? FileSizeOf(record->osFile) : -1;
     // Absolute offsets of an archive are below 2 GiB, and the positions of the
     // files read from it are signed 32-bit: a larger file is no archive, as it
     // is when preloaded or in memory.
-    ok = size >= 0 && static_cast<uint64_t>(size) <= ArchiveMaxSize &&
-         ReadHeaderFromFile(record, record->osFile, static_cast<uint64_t>(size)) &&
-         ReadTables(record, record->osFile);
+    const char* fault = ok ? SizeFault(size) : nullptr;
+    if (ok && !fault) fault = ReadHeaderFromFile(record, record->osFile, static_cast<uint64_t>(size));
+    if (ok && !fault) fault = ReadTables(record, record->osFile);
+    ok = ok && !fault;
     if (!ok) {
+        Tell(why, fault);
         KitFileClose(record->osFile);
         record->osFile = nullptr;
         KitFree(record->tables);
@@ -110,30 +154,39 @@ int OpenArchiveOnDisk(ArchiveRecord* record, const char* path, const char* keyTe
     return 0;
 }
 
-int OpenArchivePreloaded(ArchiveRecord* record, const char* path, const char* keyText, int noWait) {
+int OpenArchivePreloaded(ArchiveRecord* record, const char* path, const char* keyText, int noWait,
+                         const char** why) {
+    Tell(why, nullptr);
     if (!record || RecordInUse(record) || !path) return -1;
     DeriveArchiveKey(keyText, record->keyBytes);
     record->preloadFile = nullptr;
     record->image = nullptr;
     record->preloadFile = KitFileOpen(path, 0, 1, 0);
-    if (!record->preloadFile) return -1;
+    if (!record->preloadFile) {
+        Tell(why, OpenFailure(errno));
+        return -1;
+    }
     bool ok = CopyPath(record, path);
     int64_t size = ok ? FileSizeOf(record->preloadFile) : -1;
     // The image's size is an int: an archive of 2 GiB or more is none.
-    ok = size >= 0 && static_cast<uint64_t>(size) <= ArchiveMaxSize;
+    const char* fault = ok ? SizeFault(size) : nullptr;
+    ok = ok && !fault;
     if (ok) {
         record->imageSize = static_cast<int>(size);
         record->image = static_cast<uint8_t*>(KitAlloc(size ? static_cast<size_t>(size) : 1));
-        ok = record->image != nullptr;
+        if (!record->image) fault = NoMemoryForArchive;
     }
-    ok = ok && ReadHeaderFromFile(record, record->preloadFile, static_cast<uint64_t>(size)) &&
-         ReadTables(record, record->preloadFile);
-    if (ok) {
+    if (ok && !fault) fault = ReadHeaderFromFile(record, record->preloadFile, static_cast<uint64_t>(size));
+    if (ok && !fault) fault = ReadTables(record, record->preloadFile);
+    if (ok && !fault) {
         // The whole file, still scrambled; FinishArchivePreload unscrambles it.
         KitFileSeek(record->preloadFile, 0, 0);
-        ok = KitFileRead(record->image, static_cast<uint32_t>(size), 1, record->preloadFile) == 1;
+        if (KitFileRead(record->image, static_cast<uint32_t>(size), 1, record->preloadFile) != 1)
+            fault = ArchiveUnreadable;
     }
+    ok = ok && !fault;
     if (!ok) {
+        Tell(why, fault);
         if (record->preloadFile) KitFileClose(record->preloadFile);
         record->preloadFile = nullptr;
         KitFree(record->image);

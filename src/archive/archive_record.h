@@ -36,8 +36,14 @@ struct ArchiveRecord {
 constexpr uint64_t ArchiveMaxSize = 0x7FFFFFFFull;
 
 int ClearArchiveRecord(ArchiveRecord* record);
-int OpenArchiveOnDisk(ArchiveRecord* record, const char* path, const char* keyText);
-int OpenArchivePreloaded(ArchiveRecord* record, const char* path, const char* keyText, int noWait);
+// Both give 0, or -1 with why in *why (when why is not null): null when no file
+// stands at path (or the record cannot take one), else the words for a file
+// that is there but serves as no archive, such as "damaged (cut short)",
+// "damaged (its header)", "damaged (empty)", or the system's words for a file
+// it may not read.
+int OpenArchiveOnDisk(ArchiveRecord* record, const char* path, const char* keyText, const char** why = nullptr);
+int OpenArchivePreloaded(ArchiveRecord* record, const char* path, const char* keyText, int noWait,
+                         const char** why = nullptr);
 int FinishArchivePreload(ArchiveRecord* record);
 // Opens an image of size bytes held by the caller; it is unscrambled in place
 // and scrambled back when the record is closed. An image that is no archive is
@@ -54,3 +60,7 @@ void WaitForArchivePreload(ArchiveRecord* record);
 // block lies inside it, and the file table and the root's directory record lie
 // inside the tables block. 64-bit arithmetic throughout.
 bool ArchiveGeometryIsSound(const ArchiveHeader* header, uint64_t archiveSize);
+// The same test with why it fails: null when sound, else "damaged (cut short)"
+// for a header or tables block that runs past the file's end, or "damaged (its
+// header)".
+const char* ArchiveGeometryFault(const ArchiveHeader* header, uint64_t archiveSize);

@@ -42,8 +42,11 @@ int OpenInArchive(OpenFileEntry* entry, int index, const char* inner, int asyncF
     ArchiveRecord* archive = &OpenArchiveTable[index]->record;
     char converted[FullPathSize];
     errno = ENOENT;
-    if (ConvertPathForArchive(archive, inner, converted, sizeof converted) == 0 &&
-        OpenFileInArchive(&entry->fileState, archive, converted, asyncFlag) == 0) {
+    if (ConvertPathForArchive(archive, inner, converted, sizeof converted) != 0) {
+        // The conversion leaves its own errno (EILSEQ), but a name the code
+        // page cannot write is simply not in the archive.
+        errno = ENOENT;
+    } else if (OpenFileInArchive(&entry->fileState, archive, converted, asyncFlag) == 0) {
         return 0;
     }
     const int why = errno;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "kit/load_report.h"
+
 ArchiveTableEntry* OpenArchiveTable[OpenArchiveLimit] = {};
 int OpenArchiveCount = 0;
 std::atomic<int> ArchiveLayerReady{0};
@@ -84,9 +86,16 @@ int AcquireArchiveAt(const char* fullPath, const char* openPath, int hint, int m
     }
     ClearArchiveRecord(&OpeningRecord);
     const char* keyText = ArchiveKeyTextInUse();
-    int opened = mode == 1 ? OpenArchivePreloaded(&OpeningRecord, openPath, keyText, noWait)
-                           : OpenArchiveOnDisk(&OpeningRecord, openPath, keyText);
-    if (opened != 0) return -1;
+    const char* why = nullptr;
+    int opened = mode == 1 ? OpenArchivePreloaded(&OpeningRecord, openPath, keyText, noWait, &why)
+                           : OpenArchiveOnDisk(&OpeningRecord, openPath, keyText, &why);
+    if (opened != 0) {
+        // An archive that is there but refused counts as absent, so the files
+        // it holds read as missing; the loading report names the archive and
+        // its damage, or a player would see only "not found" beside it.
+        if (why) KitReportUnusableArchive(openPath, why);
+        return -1;
+    }
     ArchiveTableEntry* entry = static_cast<ArchiveTableEntry*>(KitAlloc(sizeof(ArchiveTableEntry)));
     if (!entry) {
         CloseArchiveRecord(&OpeningRecord);

@@ -135,16 +135,27 @@ KitFileRecord* KitFileOpen(const char* path, int cacheFlag, int unused, int asyn
         errno = ENOENT;
         return nullptr;
     }
+    // Without waiting: a pipe opened for reading would wait for a writer
+    // forever. Reads of a regular file never wait, so the flag stays.
     int fd;
     do {
-        fd = open(mapped, O_RDONLY | O_CLOEXEC);
+        fd = open(mapped, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return nullptr;
-    // A folder opens on POSIX but not as a Windows file.
+    // A folder opens on POSIX but not as a Windows file, nor does anything
+    // else that is no regular file (a device, a pipe): each says which it is.
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    int refused = 0;
+    if (fstat(fd, &info) != 0) {
+        refused = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        refused = EISDIR;
+    } else if (!S_ISREG(info.st_mode)) {
+        refused = KitNotRegularFileError;
+    }
+    if (refused != 0) {
         close(fd);
-        errno = EISDIR;
+        errno = refused;
         return nullptr;
     }
     KitFileRecord* file = static_cast<KitFileRecord*>(std::malloc(sizeof(KitFileRecord)));

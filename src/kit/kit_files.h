@@ -3,6 +3,7 @@
 // that the archive reader builds on.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,8 +14,15 @@
 
 struct KitFileRecord;  // opaque: position, size, end flag
 
+// No errno names "not a regular file"; ENODEV ("no such device") is the one
+// the system itself gives for a device file it cannot read as a file, and
+// the kit's report reads it as "not a regular file".
+constexpr int KitNotRegularFileError = ENODEV;
+
 // Opens an existing file for reading (path in Windows form or relative, mapped
-// by the platform layer). Null on failure, with why in errno. Positioned at 0.
+// by the platform layer). Null on failure, with why in errno: EISDIR for a
+// folder, KitNotRegularFileError for anything else that is no regular file (a
+// device, a pipe, a link to one). Positioned at 0.
 KitFileRecord* KitFileOpen(const char* path, int cacheFlag, int unused, int asyncFlag);
 int KitFileClose(KitFileRecord* file);
 int64_t KitFileTell(KitFileRecord* file);

@@ -1,11 +1,15 @@
 #include "kit/load_report.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "kit/kit.h"
+#include "kit/kit_files.h"
+#include "platform/platform.h"
+#include "platform/platform_paths.h"
 
 namespace {
 int ReportOn = 0;
@@ -23,9 +27,10 @@ uint64_t PathHash(const char* path) {
     return h;
 }
 
-// Whether the path was named already; remembers it if not.
-bool NamedBefore(const char* path) {
-    const uint64_t h = PathHash(path);
+// Whether the path was named already in that kind of line; remembers it if
+// not.
+bool NamedBefore(char kind, const char* path) {
+    const uint64_t h = PathHash(path) ^ static_cast<unsigned char>(kind);
     for (int i = 0; i < NamedCount; ++i)
         if (Named[i] == h) return true;
     if (NamedCount < NamedLimit) Named[NamedCount++] = h;
@@ -42,13 +47,31 @@ int EnableLoadFailureReport(int enable) {
 const char* KitOpenFailureReason(int error) {
     if (error == ENOENT || error == ENOTDIR || error == 0) return "not found";
     if (error == EILSEQ) return "damaged";
+    if (error == KitNotRegularFileError) return "not a regular file";
     return std::strerror(error);
 }
 
 void KitReportLoadFailure(const char* path, const char* why) {
     if (!ReportOn) return;
     if (!path) path = "(no path)";
-    if (NamedBefore(path)) return;
+    if (NamedBefore('L', path)) return;
     std::fprintf(stderr, "cannot load %s: %s\n", path, why ? why : "failed");
+    std::fflush(stderr);
+}
+
+void KitReportUnusableArchive(const char* path, const char* why) {
+    if (!ReportOn || !path) return;
+    // The archive as the player finds it: the file on disk, below the working
+    // directory (the game's folder) when it lies there.
+    char shown[PATH_MAX];
+    char cwd[PATH_MAX];
+    const char* name = path;
+    if (PlatformMapPath(path, shown, sizeof shown) == 0) {
+        name = shown;
+        const size_t n = PlatformWorkingDirectory(cwd, sizeof cwd) ? std::strlen(cwd) : 0;
+        if (n > 0 && std::strncmp(shown, cwd, n) == 0 && shown[n] == '/' && shown[n + 1] != 0) name = shown + n + 1;
+    }
+    if (NamedBefore('A', name)) return;
+    std::fprintf(stderr, "cannot use %s: %s\n", name, why ? why : "damaged");
     std::fflush(stderr);
 }

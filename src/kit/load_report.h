@@ -6,9 +6,17 @@
 
 // Why a file could not be opened, from the errno its open left: "not found"
 // for a file that is in no archive and no folder, "damaged" for one an
-// archive holds but cannot deliver, else the system's own words.
+// archive holds but cannot deliver, "not a regular file" for a device or a
+// pipe, else the system's own words.
 const char* KitOpenFailureReason(int error);
 
 // Writes "cannot load <path>: <why>" to stderr while the report is on, once
 // for each path.
 void KitReportLoadFailure(const char* path, const char* why);
+
+// Writes "cannot use <archive>: <why>" to stderr while the report is on, once
+// for each archive: for an archive file that is there but refused (damaged,
+// cut short, empty, unreadable). path is in the game's form (Windows or
+// relative); it is shown as the file on disk, relative to the working
+// directory when it lies below it.
+void KitReportUnusableArchive(const char* path, const char* why);

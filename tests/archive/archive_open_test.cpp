@@ -165,7 +165,10 @@ TEST(OpenArchive, KeysAndFallbackKey) {
     EXPECT_EQ(OpenArchiveOnDisk(&record, dir.File("unkeyed.arc").c_str(), nullptr), 0);
     CloseArchiveRecord(&record);
     // Under another key the archive is none: on disk, preloaded, in memory.
-    EXPECT_EQ(OpenArchiveOnDisk(&record, dir.File("keyed.arc").c_str(), "other"), -1);
+    // Its header is all that can be said to be wrong.
+    const char* why = nullptr;
+    EXPECT_EQ(OpenArchiveOnDisk(&record, dir.File("keyed.arc").c_str(), "other", &why), -1);
+    EXPECT_STREQ(why, "damaged (its header)");
     EXPECT_EQ(record.osFile, nullptr);
     EXPECT_EQ(OpenArchivePreloaded(&record, dir.File("keyed.arc").c_str(), nullptr, 0), -1);
     EXPECT_EQ(record.image, nullptr);
@@ -173,7 +176,13 @@ TEST(OpenArchive, KeysAndFallbackKey) {
     std::vector<uint8_t> held = keyed;
     EXPECT_EQ(OpenArchiveInMemory(&record, held.data(), static_cast<int64_t>(held.size()), "other"), -1);
     EXPECT_EQ(held, keyed);
-    EXPECT_EQ(OpenArchiveOnDisk(&record, dir.File("missing.arc").c_str(), Key), -1);
+    // No file is no damage: nothing to say.
+    why = "unset";
+    EXPECT_EQ(OpenArchiveOnDisk(&record, dir.File("missing.arc").c_str(), Key, &why), -1);
+    EXPECT_EQ(why, nullptr);
+    why = "unset";
+    EXPECT_EQ(OpenArchivePreloaded(&record, dir.File("missing.arc").c_str(), Key, 0, &why), -1);
+    EXPECT_EQ(why, nullptr);
 }
 
 // A plain image with one header field replaced, scrambled under Key.
@@ -190,15 +199,20 @@ std::vector<uint8_t> WithHeaderField(std::vector<uint8_t> plain, size_t offset, 
     return plain;
 }
 
-// Every way of opening gives -1; the in-memory image stays as it was.
-void ExpectNoArchive(const std::vector<uint8_t>& image, const std::string& what) {
+// Every way of opening gives -1; the in-memory image stays as it was. Opened
+// from a file, the refusal gives why, the words the loading report prints.
+void ExpectNoArchive(const std::vector<uint8_t>& image, const std::string& what, const std::string& why) {
     TempFolder dir;
     ASSERT_EQ(WriteBytesToFile(dir.File("bad.arc"), image), 0);
     ArchiveRecord record = {};
-    EXPECT_EQ(OpenArchiveOnDisk(&record, dir.File("bad.arc").c_str(), Key), -1) << what;
+    const char* words = nullptr;
+    EXPECT_EQ(OpenArchiveOnDisk(&record, dir.File("bad.arc").c_str(), Key, &words), -1) << what;
+    EXPECT_EQ(std::string(words ? words : "(none)"), why) << what;
     EXPECT_EQ(record.osFile, nullptr);
     EXPECT_EQ(record.tables, nullptr);
-    EXPECT_EQ(OpenArchivePreloaded(&record, dir.File("bad.arc").c_str(), Key, 0), -1) << what;
+    words = nullptr;
+    EXPECT_EQ(OpenArchivePreloaded(&record, dir.File("bad.arc").c_str(), Key, 0, &words), -1) << what;
+    EXPECT_EQ(std::string(words ? words : "(none)"), why) << what << ", preloaded";
     EXPECT_EQ(record.image, nullptr);
     EXPECT_EQ(record.preloadFile, nullptr);
     EXPECT_EQ(record.preloadPending, 0);
@@ -220,8 +234,8 @@ std::vector<uint8_t> PlainSample(int version, ArchiveLayout* layout) {
 TEST(OpenArchive, VersionAboveFourIsNoArchive) {
     ArchiveLayout layout;
     std::vector<uint8_t> plain = PlainSample(4, &layout);
-    ExpectNoArchive(WithHeaderField(plain, 2, 5, 2), "version 5");
-    ExpectNoArchive(WithHeaderField(plain, 2, 0xFFFF, 2), "version 65535");
+    ExpectNoArchive(WithHeaderField(plain, 2, 5, 2), "version 5", "damaged (its header)");
+    ExpectNoArchive(WithHeaderField(plain, 2, 0xFFFF, 2), "version 65535", "damaged (its header)");
     // The same record opens another image after a refusal.
     std::vector<uint8_t> bad = WithHeaderField(plain, 2, 5, 2);
     ArchiveRecord record = {};
@@ -244,32 +258,38 @@ TEST(OpenArchive, TruncationAtEveryLengthIsNoArchive) {
         ScrambleArchiveImage(&image, options);
         for (size_t cut = 0; cut < image.size(); cut += (cut < 64 || cut + 64 > image.size()) ? 1 : 37) {
             ExpectNoArchive(std::vector<uint8_t>(image.begin(), image.begin() + cut),
-                            "v" + std::to_string(version) + " cut at " + std::to_string(cut));
+                            "v" + std::to_string(version) + " cut at " + std::to_string(cut),
+                            cut == 0 ? "damaged (empty)" : "damaged (cut short)");
         }
     }
     // An empty file would show the magic if unread bytes counted as zeros.
-    ExpectNoArchive({}, "empty file");
+    ExpectNoArchive({}, "empty file", "damaged (empty)");
 }
 
 TEST(OpenArchive, ImpossibleTableGeometryIsNoArchive) {
     ArchiveLayout layout;
     std::vector<uint8_t> plain = PlainSample(4, &layout);
+    // Tables said to run past the end read as a file cut short, which is how
+    // they come to do so; the rest is a damaged header.
+    const char* cutShort = "damaged (cut short)";
+    const char* header = "damaged (its header)";
     struct Case {
         const char* what;
         size_t offset;
         uint32_t value;
+        const char* why;
     };
     const Case cases[] = {
-        {"tablesSize huge", 4, 0xFFFFFFF0u},
-        {"tablesSize zero", 4, 0},
-        {"tablesSize one past the file", 4, layout.tablesSize + 1},
-        {"tablesOffset past the file", 12, 0x7FFFFFF0u},
-        {"tablesOffset wraps with tablesSize", 12, 0xFFFFFFF0u},
-        {"fileTableOffset past the block", 16, layout.tablesSize + 1},
-        {"dirTableOffset leaves no root record", 20, layout.tablesSize - 15},
-        {"dirTableOffset wraps", 20, 0xFFFFFFF8u},
+        {"tablesSize huge", 4, 0xFFFFFFF0u, cutShort},
+        {"tablesSize zero", 4, 0, header},
+        {"tablesSize one past the file", 4, layout.tablesSize + 1, cutShort},
+        {"tablesOffset past the file", 12, 0x7FFFFFF0u, cutShort},
+        {"tablesOffset wraps with tablesSize", 12, 0xFFFFFFF0u, cutShort},
+        {"fileTableOffset past the block", 16, layout.tablesSize + 1, header},
+        {"dirTableOffset leaves no root record", 20, layout.tablesSize - 15, header},
+        {"dirTableOffset wraps", 20, 0xFFFFFFF8u, header},
     };
-    for (const Case& c : cases) ExpectNoArchive(WithHeaderField(plain, c.offset, c.value), c.what);
+    for (const Case& c : cases) ExpectNoArchive(WithHeaderField(plain, c.offset, c.value), c.what, c.why);
 }
 
 // The byte offset in the plain image of file record k and directory record k.
@@ -466,9 +486,12 @@ TEST(OpenArchive, FileOf2GiBIsNoArchive) {
     CloseArchiveRecord(&record);
     std::filesystem::resize_file(path, 0x80000000ull, ec);
     ASSERT_FALSE(ec);
-    EXPECT_EQ(OpenArchiveOnDisk(&record, path.c_str(), Key), -1);
+    const char* why = nullptr;
+    EXPECT_EQ(OpenArchiveOnDisk(&record, path.c_str(), Key, &why), -1);
+    EXPECT_STREQ(why, "too large");
     EXPECT_EQ(record.osFile, nullptr);
-    EXPECT_EQ(OpenArchivePreloaded(&record, path.c_str(), Key, 0), -1);
+    EXPECT_EQ(OpenArchivePreloaded(&record, path.c_str(), Key, 0, &why), -1);
+    EXPECT_STREQ(why, "too large");
     EXPECT_EQ(record.image, nullptr);
     EXPECT_EQ(record.preloadFile, nullptr);
 }

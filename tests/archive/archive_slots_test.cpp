@@ -364,9 +364,13 @@ TEST_F(SlotsTest, InstalledIntoTheKit) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(FileRead_openPath(In("missing.txt").c_str(), 0), 0);
     EXPECT_EQ(FileRead_openPath(dir.File("broken/script.txt").c_str(), 0), 0);
+    // A name the archive's code page cannot write (an emoji) names no file
+    // of it: not found, not damaged.
+    const std::string emoji = In("\xF0\x9F\x98\x80.txt");
+    EXPECT_EQ(FileRead_openPath(emoji.c_str(), 0), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "cannot load " + In("missing.txt") + ": not found\ncannot load " + dir.File("broken/script.txt") +
-                  ": damaged\n");
+                  ": damaged\ncannot load " + emoji + ": not found\n");
     EnableLoadFailureReport(0);
     EXPECT_EQ(OpenFileCount, 0);
     FileFunctionTable = saved;

@@ -47,6 +47,12 @@ TEST_F(LoadReportTest, EachFileThatCannotBeLoadedIsNamedWithWhy) {
     ASSERT_EQ(mkdir(folderPicture.c_str(), 0700), 0);
     const std::string missing = folder.Path() + "/missing.png";
     const std::string missingText = folder.Path() + "/missing.txt";
+    // Files that are there but are no regular files: a link to a device, and
+    // a pipe (whose open must not wait for a writer).
+    const std::string device = folder.File("device.png");
+    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+    const std::string pipe = folder.File("pipe.txt");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     int cells[4];
 
     struct Case {
@@ -68,6 +74,10 @@ TEST_F(LoadReportTest, EachFileThatCannotBeLoadedIsNamedWithWhy) {
         {"a sound that is no sound", [&] { return LoadSoundFile(noise.c_str(), 1, 0) == -1; }, noise + ": damaged"},
         {"a missing script", [&] { return FileRead_openPath(missingText.c_str(), 0) == 0; },
          missingText + ": not found"},
+        {"a picture that is a link to a device", [&] { return LoadImageFile(device.c_str(), 0) == -1; },
+         device + ": not a regular file"},
+        {"a script that is a pipe", [&] { return FileRead_openPath(pipe.c_str(), 0) == 0; },
+         pipe + ": not a regular file"},
     };
     for (const Case& c : cases) {
         EnableLoadFailureReport(1);  // forgets the files named so far

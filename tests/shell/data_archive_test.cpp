@@ -1,6 +1,7 @@
 // The game from data.arc: the build's archive of data/ beside the executable,
 // with no loose data folder, loads every picture, sound and script from it and
-// draws the same title frame as the game on the loose folder.
+// draws the same title frame as the game on the loose folder; a damaged one is
+// named with its damage.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,28 @@ Loaded RunFrom(const std::string& folder) {
     return out;
 }
 
+// The lines of what was written.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+// What the loading writes when no data file can be found, sorted: a line for
+// each file of data/ but the window's icon, which is no game data.
+std::vector<std::string> NotFoundLines() {
+    std::vector<std::string> expected;
+    const std::string data = std::string(VANTREL_SOURCE_DIR) + "/data";
+    for (const auto& file : fs::recursive_directory_iterator(data)) {
+        std::string path = "data/" + fs::relative(file.path(), data).string();
+        if (file.is_regular_file() && path != "data/image/icon.png")
+            expected.push_back("cannot load " + path + ": not found");
+    }
+    std::sort(expected.begin(), expected.end());
+    return expected;
+}
+
 TEST(DataArchive, GamePlaysFromDataArcAsFromLooseFiles) {
     const std::string built = std::string(VANTREL_BINARY_DIR) + "/data.arc";
     ASSERT_TRUE(fs::exists(built)) << "the build packs data/ into data.arc";
@@ -126,20 +150,54 @@ TEST(DataArchive, GamePlaysFromDataArcAsFromLooseFiles) {
     Loaded fromNothing = RunFrom(empty.path);
     EXPECT_FALSE(fromNothing.allImages);
     EXPECT_FALSE(fromNothing.title == fromLoose.title);
-    // ... and stderr names every file the loading missed, once: each of data/
-    // but the window's icon, which is no game data.
-    std::vector<std::string> named, expected;
-    for (size_t at = 0, end; (end = fromNothing.errors.find('\n', at)) != std::string::npos; at = end + 1)
-        named.push_back(fromNothing.errors.substr(at, end - at));
-    const std::string data = std::string(VANTREL_SOURCE_DIR) + "/data";
-    for (const auto& file : fs::recursive_directory_iterator(data)) {
-        std::string path = "data/" + fs::relative(file.path(), data).string();
-        if (file.is_regular_file() && path != "data/image/icon.png")
-            expected.push_back("cannot load " + path + ": not found");
-    }
+    // ... and stderr names every file the loading missed, once.
+    std::vector<std::string> named = Lines(fromNothing.errors);
     std::sort(named.begin(), named.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(named, expected);
+    EXPECT_EQ(named, NotFoundLines());
+}
+
+// A data.arc that is there but damaged, as an interrupted copy leaves it, is
+// named first with its damage; the files it would have held are then missing.
+// An intact one says nothing.
+TEST(DataArchive, ADamagedDataArcIsNamedWithItsDamage) {
+    const std::string built = std::string(VANTREL_BINARY_DIR) + "/data.arc";
+    ASSERT_TRUE(fs::exists(built)) << "the build packs data/ into data.arc";
+    std::vector<char> whole(fs::file_size(built));
+    {
+        std::ifstream in(built, std::ios::binary);
+        ASSERT_TRUE(in.read(whole.data(), std::streamsize(whole.size())));
+    }
+    std::vector<char> header = whole;
+    for (int i = 0; i < 64; i++) header[size_t(i)] = char(header[size_t(i)] ^ 0x5A);
+    const struct {
+        const char* what;
+        std::vector<char> bytes;
+        const char* line;  // the archive's line, or null for none
+    } cases[] = {
+        {"intact", whole, nullptr},
+        {"cut to half its size", std::vector<char>(whole.begin(), whole.begin() + long(whole.size() / 2)),
+         "cannot use data.arc: damaged (cut short)"},
+        {"its first 64 bytes changed", header, "cannot use data.arc: damaged (its header)"},
+        {"empty", {}, "cannot use data.arc: damaged (empty)"},
+    };
+    for (const auto& c : cases) {
+        GameFolder folder;
+        {
+            std::ofstream out(folder.path + "/data.arc", std::ios::binary);
+            out.write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        }
+        const std::vector<std::string> lines = Lines(RunFrom(folder.path).errors);
+        if (c.line == nullptr) {
+            EXPECT_TRUE(lines.empty()) << c.what << ": " << lines.size() << " lines, the first " << lines[0];
+            continue;
+        }
+        ASSERT_FALSE(lines.empty()) << c.what;
+        // First, as the first file looked for finds it, and once.
+        EXPECT_EQ(lines[0], c.line) << c.what;
+        std::vector<std::string> rest(lines.begin() + 1, lines.end());
+        std::sort(rest.begin(), rest.end());
+        EXPECT_EQ(rest, NotFoundLines()) << c.what;
+    }
 }
 
 }  // namespace
