@@ -14,7 +14,7 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 display=":${VANTREL_CHECK_DISPLAY:-96}"
 
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 game=""
 trap 'kill $game $xvfb 2>/dev/null || true' EXIT

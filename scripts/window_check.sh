@@ -25,7 +25,7 @@ out="${1:-/tmp/vantrel-window-check}"
 mkdir -p "$out"
 display=":${VANTREL_CHECK_DISPLAY:-97}"
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $game $xvfb 2>/dev/null || true' EXIT
 sleep 1

@@ -54,13 +54,15 @@ window_start() {
   game_dir="$work/game"
 
   # Xvfb keeps its screen as an XWD file in fbdir, which the probe reads.
+  # -noreset: its clients (the probes, xdotool, the game) come and go, and a
+  # server that resets when the last one leaves refuses the next meanwhile.
   display=""
   if [ -n "${display_number:-}" ]; then
     display=":$display_number"
-    Xvfb "$display" -screen 0 640x480x24 -fbdir "$work/fb" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb "$display" -screen 0 640x480x24 -fbdir "$work/fb" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xvfb=$!
   else
-    Xvfb -displayfd 3 -screen 0 640x480x24 -fbdir "$work/fb" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 640x480x24 -fbdir "$work/fb" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb=$!
   fi
   fb="$work/fb/Xvfb_screen0"

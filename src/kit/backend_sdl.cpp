@@ -282,8 +282,8 @@ void PresentSurface() {
     SDL_UpdateWindowSurface(Window);
 }
 
-void PresentRenderer() {
-    SDL_UpdateTexture(Texture, nullptr, KitFramePixels(), KitScreenWidth * 4);
+// The texture, the frame last handed to it, scaled into the window.
+void ShowTexture() {
     int width = 0, height = 0;
     WindowPixels(&width, &height);
     const KitViewport view = KitFrameViewport(width, height);
@@ -292,6 +292,11 @@ void PresentRenderer() {
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, &target);
     SDL_RenderPresent(Renderer);
+}
+
+void PresentRenderer() {
+    SDL_UpdateTexture(Texture, nullptr, KitFramePixels(), KitScreenWidth * 4);
+    ShowTexture();
 }
 
 int Present() {
@@ -306,6 +311,18 @@ int Present() {
     }
     KitPacerWait(&Pacer);
     return 0;
+}
+
+void ShowLastFrameAgain(unsigned int windowId) {
+    if (Window == nullptr || SDL_GetWindowID(Window) != windowId || KitX11WindowGone()) return;
+    // The frame memory is not read: a clear put off until the next drawing
+    // would black it out. The texture, or the window's surface, still holds
+    // the frame last shown.
+    if (Renderer != nullptr) {
+        ShowTexture();
+    } else {
+        SDL_UpdateWindowSurface(Window);
+    }
 }
 
 int ReadKeys(char* keyStates256) {
@@ -368,3 +385,5 @@ int Milliseconds() { return KitClockMilliseconds(); }
 
 const KitBackend KitSdlBackend = {Start, Stop, Pump, Present, ReadKeys, MouseButtons, MousePosition,
                                   Active, CursorVisible, WindowHandle, Milliseconds};
+
+void KitSdlShowLastFrameAgain(unsigned int windowId) { ShowLastFrameAgain(windowId); }

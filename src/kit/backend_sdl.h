@@ -86,5 +86,13 @@ KitBoxAnswer KitBoxEvent(const KitBoxLayout& layout, unsigned int boxWindowId, b
                          const SDL_Event& event);
 
 // Shows the box modally over owner (the game's window, or null); the platform
-// layer calls it for MessageBoxA. false where SDL shows no window here.
+// layer calls it for MessageBoxA. false where SDL shows no window here. While
+// it waits, nothing of the game runs, but the game's window shows its last
+// frame again whenever it is exposed (a box closed over it, with no
+// compositing window manager to keep what was under it).
 bool KitShowMessageBox(void* owner, const char* text, const char* caption, unsigned int flags);
+
+// Shows the frame last presented in the game's window again, when windowId is
+// that window's: for an expose while the game's loop is held. The game shows
+// its boxes between frames, before it draws, so that frame is still whole.
+void KitSdlShowLastFrameAgain(unsigned int windowId);

@@ -251,6 +251,12 @@ bool KitShowMessageBox(void* owner, const char* text, const char* caption, unsig
             ShowPixels(window, layout, pixels);
             if (!focused) focused = SDL_SetWindowInputFocus(window) == 0;
         }
+        // The game's window uncovered (by an earlier box, say) would keep
+        // whatever covered it: nobody else redraws it while the box waits.
+        if (event.type == SDL_WINDOWEVENT && event.window.windowID != id &&
+            event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            KitSdlShowLastFrameAgain(event.window.windowID);
+        }
         switch (KitBoxEvent(layout, id, pressed, event)) {
             case KitBoxAnswer::Close: open = false; break;
             case KitBoxAnswer::Press:

@@ -3,8 +3,9 @@
 // ends the loop like a close instead of the program, and a window that was
 // made larger shows the frame scaled and maps the mouse through the same scale;
 // the kit's message box closes without leaving X errors that end the program
-// and gives the focus back to the game's window; a press shorter than a frame
-// is read once.
+// and gives the focus back to the game's window, and while a box waits the
+// game's window shows its last frame where an earlier box was; a press
+// shorter than a frame is read once.
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool) would clash with its names.
@@ -26,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kit/backend_sdl.h"
 #include "kit/kit.h"
@@ -48,8 +50,10 @@ std::string StartServer() {
         dup2(null, 1);
         dup2(null, 2);
         const std::string fd = std::to_string(fds[1]);
+        // -noreset: the tests connect one after another, and a server that
+        // resets as its last client leaves refuses the next one meanwhile.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -188,45 +192,74 @@ TEST_F(RealWindow, AScaledWindowShowsAndClicksTheSameFramePixels) {
     return found;
 }
 
-// Another client closes the box named "box under test" with its close box, as a
+// Another client closes each box named, in turn, with its close box, as a
 // window manager would, once the box has taken the input focus (or after five
-// seconds without it).
+// seconds without it). whileOpen, when given, runs with each box found before
+// it is closed.
 struct BoxCloser {
-    std::atomic<::Window> box{0};
-    std::atomic<bool> hadFocus{false};
+    std::atomic<::Window> box{0};        // the box found last
+    std::atomic<bool> hadFocus{false};  // every box found took the focus
     std::thread thread;
 
-    void Start() {
-        thread = std::thread([this] {
+    void Start(std::vector<std::string> names = {"box under test"},
+               std::function<void(Display*, size_t, ::Window)> whileOpen = nullptr) {
+        thread = std::thread([this, names, whileOpen] {
             Display* d = XOpenDisplay(ServerDisplay.c_str());
             if (d == nullptr) return;
-            for (int i = 0; i < 100 && box == 0; i++) {
-                box = FindNamed(d, "box under test");
-                if (box == 0) usleep(50000);
-            }
-            for (int i = 0; i < 100 && box != 0 && !hadFocus; i++) {
-                ::Window focus = 0;
-                int revert = 0;
-                XGetInputFocus(d, &focus, &revert);
-                hadFocus = focus == box;
-                if (!hadFocus) usleep(50000);
-            }
-            if (box != 0) {
+            bool allFocused = true;
+            for (size_t n = 0; n < names.size(); n++) {
+                ::Window found = 0;
+                for (int i = 0; i < 100 && found == 0; i++) {
+                    found = FindNamed(d, names[n].c_str());
+                    if (found == 0) usleep(50000);
+                }
+                box = found;
+                if (found == 0) break;
+                bool focused = false;
+                for (int i = 0; i < 100 && !focused; i++) {
+                    ::Window focus = 0;
+                    int revert = 0;
+                    XGetInputFocus(d, &focus, &revert);
+                    focused = focus == found;
+                    if (!focused) usleep(50000);
+                }
+                allFocused = allFocused && focused;
+                if (whileOpen) whileOpen(d, n, found);
                 usleep(200000);
                 XEvent close = {};
                 close.xclient.type = ClientMessage;
-                close.xclient.window = box;
+                close.xclient.window = found;
                 close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
                 close.xclient.format = 32;
                 close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
                 close.xclient.data.l[1] = CurrentTime;
-                XSendEvent(d, box, False, NoEventMask, &close);
+                XSendEvent(d, found, False, NoEventMask, &close);
+                XSync(d, False);
             }
+            hadFocus = allFocused && box != 0;
             XCloseDisplay(d);
         });
     }
     void Join() { thread.join(); }
 };
+
+// A window's place on the screen.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+ScreenRect PlaceOf(Display* d, ::Window w) {
+    ScreenRect r;
+    XWindowAttributes a;
+    ::Window child = 0;
+    if (XGetWindowAttributes(d, w, &a) &&
+        XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &r.x, &r.y, &child)) {
+        r.width = a.width;
+        r.height = a.height;
+    }
+    return r;
+}
 
 TEST_F(RealWindow, AClosedMessageBoxLeavesNoFatalErrorAboutItsWindow) {
     KitBoxLayout probe;
@@ -270,6 +303,61 @@ TEST_F(RealWindow, AClosedMessageBoxGivesTheFocusBackToTheGameWindow) {
         XGetInputFocus(other, &focus, &revert);
         return focus == window && IsWindowActive() != 0;
     }));
+}
+
+// While a box waits, the game's window shows its last frame wherever it is
+// uncovered: a second, narrower box must not leave pieces of the first beside
+// it, which nothing else redraws where no compositing window manager keeps
+// the window's pixels.
+TEST_F(RealWindow, ASecondMessageBoxLeavesNoPieceOfTheFirst) {
+    const char wide[] = "The first box, which is wider than the second one";
+    const char narrow[] = "Second box";
+    KitBoxLayout first, second;
+    if (!KitLayOutBox(wide, MB_OK, &first) || !KitLayOutBox(narrow, MB_OK, &second))
+        GTEST_SKIP() << "no Japanese font on this machine";
+    ASSERT_GT(first.width, second.width);
+    const unsigned long green = 0x00A050;
+    ClearScreen(nullptr);
+    DrawRectangle(0, 0, 640, 480, PackColor(0, 0xA0, 0x50), 1);
+    PresentFrame();
+    XSync(other, False);
+    const ScreenRect game = PlaceOf(other, window);
+
+    ScreenRect firstPlace;
+    int checked = 0, stale = -1;
+    BoxCloser closer;
+    closer.Start({"first box", "second box"}, [&](Display* d, size_t n, ::Window box) {
+        const ScreenRect place = PlaceOf(d, box);
+        if (n == 0) {
+            firstPlace = place;
+            return;
+        }
+        // The first box's area beside the second, inside the game's window,
+        // until it all shows the frame again (at most about five seconds).
+        for (int tries = 0; tries < 100 && stale != 0; tries++) {
+            if (tries > 0) usleep(50000);
+            XImage* image = XGetImage(d, DefaultRootWindow(d), firstPlace.x, firstPlace.y, unsigned(firstPlace.width),
+                                      unsigned(firstPlace.height), AllPlanes, ZPixmap);
+            if (image == nullptr) continue;
+            checked = 0;
+            stale = 0;
+            for (int y = 0; y < firstPlace.height; y++) {
+                for (int x = 0; x < firstPlace.width; x++) {
+                    const int sx = firstPlace.x + x, sy = firstPlace.y + y;
+                    if (place.Holds(sx, sy) || !game.Holds(sx, sy)) continue;
+                    checked++;
+                    if ((XGetPixel(image, x, y) & 0xFFFFFF) != green) stale++;
+                }
+            }
+            XDestroyImage(image);
+        }
+    });
+    EXPECT_TRUE(KitShowMessageBox(QueryMainWindowHandle(), wide, "first box", MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_TRUE(KitShowMessageBox(QueryMainWindowHandle(), narrow, "second box", MB_OK | MB_ICONEXCLAMATION));
+    closer.Join();
+    ASSERT_NE(closer.box, 0u) << "a box never showed";
+    EXPECT_GT(checked, 0) << "the first box lay nowhere beside the second over the game";
+    EXPECT_EQ(stale, 0) << "pixels of " << checked << " still show the first box";
 }
 
 // A press and release that both come between two reads of the input (a
