@@ -149,6 +149,23 @@ bool MatchDiskName(const char* pattern, const char* name) {
     return states[count];
 }
 
+// The last part as the system matches it: its trailing dots and spaces
+// dropped, then one dot put back when it ended in a dot, so that "two.." and
+// "two " find two and "*.." lists what "*." lists. A part of nothing but dots
+// and spaces ("." and "..") is kept as it is. false when it does not fit.
+bool TrimPatternEnd(const char* last, char* out, size_t size) {
+    size_t length = std::strlen(last);
+    size_t kept = length;
+    while (kept > 0 && (last[kept - 1] == '.' || last[kept - 1] == ' ')) --kept;
+    if (kept == 0) kept = length;
+    const bool dotBack = kept < length && last[length - 1] == '.';
+    if (kept + (dotBack ? 1 : 0) + 1 > size) return false;
+    std::memcpy(out, last, kept);
+    if (dotBack) out[kept++] = '.';
+    out[kept] = 0;
+    return true;
+}
+
 int CompareNames(const void* a, const void* b) {
     const char* x = static_cast<const char*>(a);
     const char* y = static_cast<const char*>(b);
@@ -297,7 +314,9 @@ intptr_t KitFindFirst(const char* pattern, FileFindData* out) {
     DiskSearch* s = static_cast<DiskSearch*>(std::calloc(1, sizeof(DiskSearch)));
     if (!s) return -1;
     const char* last = nullptr;
-    if (!SplitPattern(pattern, s->folder, sizeof s->folder, &last) || !*last) {
+    char trimmed[NameBytes];
+    if (!SplitPattern(pattern, s->folder, sizeof s->folder, &last) || !*last ||
+        !TrimPatternEnd(last, trimmed, sizeof trimmed)) {
         FreeSearch(s);
         return -1;
     }
@@ -312,7 +331,7 @@ intptr_t KitFindFirst(const char* pattern, FileFindData* out) {
     while (struct dirent* entry = readdir(dir)) {
         bool dots = std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
         if (dots && root) continue;  // a drive's root lists neither
-        if (!MatchDiskName(last, entry->d_name)) continue;
+        if (!MatchDiskName(trimmed, entry->d_name)) continue;
         if (!AddName(s, capacity, entry->d_name)) {
             ok = false;
             break;

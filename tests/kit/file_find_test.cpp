@@ -109,6 +109,15 @@ TEST_F(DiskSearch, WildcardsFollowTheSystemsRules) {
         {"??.txt", {nouryoku}},
         {"???.txt", {"One.TXT", "two.txt", nouryoku}},
         {"\xE8\x83\xBD.txt", {}},
+        // Trailing dots and spaces are dropped, and one dot is put back
+        // where the pattern ended in one.
+        {"two..", {"two"}},
+        {"two ", {"two"}},
+        {"two. .", {"two"}},
+        {"*..", {".", "..", "deeper", "two"}},
+        {"*.txt ", {"One.TXT", "two.txt", "v1.2.txt", nouryoku}},
+        {"*.txt. ", {"One.TXT", "two.txt", "v1.2.txt", nouryoku}},
+        {"two.txt..", {"two.txt"}},
     };
     for (const auto& c : cases) EXPECT_EQ(List((std::string("w\\") + c.pattern).c_str()), c.names) << c.pattern;
     // A pattern longer than any name (260 bytes) finds nothing.
