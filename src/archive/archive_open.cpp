@@ -129,17 +129,17 @@ int OpenArchiveOnDisk(ArchiveRecord* record, const char* path, const char* keyTe
         Tell(why, OpenFailure(errno));
         return -1;
     }
-    bool ok = CopyPath(record, path);
+    // A path the record cannot keep is the caller's fault, not the file's.
+    const bool pathKept = CopyPath(record, path);
     DeriveArchiveKey(keyText, record->keyBytes);
-    int64_t size = ok ? FileSizeOf(record->osFile) : -1;
+    int64_t size = pathKept ? FileSizeOf(record->osFile) : -1;
     // Absolute offsets of an archive are below 2 GiB, and the positions of the
     // files read from it are signed 32-bit: a larger file is no archive, as it
     // is when preloaded or in memory.
-    const char* fault = ok ? SizeFault(size) : nullptr;
-    if (ok && !fault) fault = ReadHeaderFromFile(record, record->osFile, static_cast<uint64_t>(size));
-    if (ok && !fault) fault = ReadTables(record, record->osFile);
-    ok = ok && !fault;
-    if (!ok) {
+    const char* fault = pathKept ? SizeFault(size) : nullptr;
+    if (pathKept && !fault) fault = ReadHeaderFromFile(record, record->osFile, static_cast<uint64_t>(size));
+    if (pathKept && !fault) fault = ReadTables(record, record->osFile);
+    if (!pathKept || fault) {
         Tell(why, fault);
         KitFileClose(record->osFile);
         record->osFile = nullptr;
@@ -166,26 +166,25 @@ int OpenArchivePreloaded(ArchiveRecord* record, const char* path, const char* ke
         Tell(why, OpenFailure(errno));
         return -1;
     }
-    bool ok = CopyPath(record, path);
-    int64_t size = ok ? FileSizeOf(record->preloadFile) : -1;
+    // A path the record cannot keep is the caller's fault, not the file's.
+    const bool pathKept = CopyPath(record, path);
+    int64_t size = pathKept ? FileSizeOf(record->preloadFile) : -1;
     // The image's size is an int: an archive of 2 GiB or more is none.
-    const char* fault = ok ? SizeFault(size) : nullptr;
-    ok = ok && !fault;
-    if (ok) {
+    const char* fault = pathKept ? SizeFault(size) : nullptr;
+    if (pathKept && !fault) {
         record->imageSize = static_cast<int>(size);
         record->image = static_cast<uint8_t*>(KitAlloc(size ? static_cast<size_t>(size) : 1));
         if (!record->image) fault = NoMemoryForArchive;
     }
-    if (ok && !fault) fault = ReadHeaderFromFile(record, record->preloadFile, static_cast<uint64_t>(size));
-    if (ok && !fault) fault = ReadTables(record, record->preloadFile);
-    if (ok && !fault) {
+    if (pathKept && !fault) fault = ReadHeaderFromFile(record, record->preloadFile, static_cast<uint64_t>(size));
+    if (pathKept && !fault) fault = ReadTables(record, record->preloadFile);
+    if (pathKept && !fault) {
         // The whole file, still scrambled; FinishArchivePreload unscrambles it.
         KitFileSeek(record->preloadFile, 0, 0);
         if (KitFileRead(record->image, static_cast<uint32_t>(size), 1, record->preloadFile) != 1)
             fault = ArchiveUnreadable;
     }
-    ok = ok && !fault;
-    if (!ok) {
+    if (!pathKept || fault) {
         Tell(why, fault);
         if (record->preloadFile) KitFileClose(record->preloadFile);
         record->preloadFile = nullptr;

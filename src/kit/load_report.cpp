@@ -60,7 +60,9 @@ void KitReportLoadFailure(const char* path, const char* why) {
 }
 
 void KitReportUnusableArchive(const char* path, const char* why) {
-    if (!ReportOn || !path) return;
+    // The lookup tries a refused archive again for every file below it: its
+    // path is mapped for the first of them only.
+    if (!ReportOn || !path || NamedBefore('A', path)) return;
     // The archive as the player finds it: the file on disk, below the working
     // directory (the game's folder) when it lies there.
     char shown[PATH_MAX];
@@ -71,7 +73,6 @@ void KitReportUnusableArchive(const char* path, const char* why) {
         const size_t n = PlatformWorkingDirectory(cwd, sizeof cwd) ? std::strlen(cwd) : 0;
         if (n > 0 && std::strncmp(shown, cwd, n) == 0 && shown[n] == '/' && shown[n + 1] != 0) name = shown + n + 1;
     }
-    if (NamedBefore('A', name)) return;
     std::fprintf(stderr, "cannot use %s: %s\n", name, why ? why : "damaged");
     std::fflush(stderr);
 }
